@@ -1,0 +1,39 @@
+// The far arena: one reserved region from which every tagged buffer is carved.
+//
+// The system keeps 4-byte far pointers inside its 10-byte values and its records. Here such a
+// field holds a farptr: a 32-bit offset into the arena. Offset 0 is null and 0xFFFFFFFF is the
+// all-ones mark. Code works with ordinary pointers; only a field that the system stores in four
+// bytes holds a farptr, converted at that boundary with far_of() and far_ptr().
+#pragma once
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+
+using farptr = uint32_t;
+inline constexpr farptr FAR_NULL = 0;
+inline constexpr farptr FAR_ALL_ONES = 0xFFFFFFFFu;
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "record layouts are little-endian");
+
+extern uint8_t* arena_base; // start of the reservation (offset 0 is never handed out)
+extern size_t arena_size;   // bytes reserved
+
+// Reserves the arena once (idempotent). Returns false when no region could be had.
+bool arena_init();
+// True when p lies inside the arena.
+inline bool arena_contains(const void* p) {
+    auto* b = static_cast<const uint8_t*>(p);
+    return arena_base && b >= arena_base && b < arena_base + arena_size;
+}
+// Pointer to offset; null gives 0. The pointer must lie in the arena.
+inline farptr far_of(const void* p) {
+    if (!p) return FAR_NULL;
+    assert(arena_contains(p));
+    return static_cast<farptr>(static_cast<const uint8_t*>(p) - arena_base);
+}
+// Offset to pointer; 0 and the all-ones mark give null.
+inline void* far_ptr(farptr f) {
+    if (f == FAR_NULL || f == FAR_ALL_ONES) return nullptr;
+    return arena_base + f;
+}
+template <typename T> inline T* far_as(farptr f) { return static_cast<T*>(far_ptr(f)); }

@@ -1,0 +1,2 @@
+// Entry of quaxwin (filled in by the start-up work).
+int main() { return 0; }
