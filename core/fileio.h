@@ -75,5 +75,8 @@ bool fio_delete(const char* name);
 // Commits every open file (waiting buffer bytes are not written by it).
 void fio_commit_all();
 
+// The host open mode (platform/os/file.h) for the mode letters, given whether the file exists, or
+// -1 when the form refuses that combination. (Defined once in dos/ and once in window/win/.)
+int fio_open_access(const char* mode, bool exists);
 // Shared by both forms of fio_delete: the name made a full path and mapped to the host, or false.
 bool fio_host_name(const char* name, char* host, int capacity);
