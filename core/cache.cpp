@@ -142,18 +142,28 @@ void cache_create(uint32_t size, cache_table* cache) {
     cache->state = cache->slots ? 1 : 0;
 }
 
-void cache_init() {
-    state_set(caches_building);
+namespace {
+bool tables_made = false; // once made, the tables are only emptied and, at the end, released
+
+void make_tables() {
+    tables_made = true;
     uint32_t r, s, p;
     cache_sizes(mem_far_left_kb(), &r, &s, &p);
     cache_create(r, &cache_records);
     cache_create(s, &cache_strings);
     cache_create(p, &cache_procedures);
+}
+} // namespace
+
+void cache_init() {
+    state_set(caches_building);
+    if (!tables_made) make_tables();
     val_init_standard_words();
     state_clear(caches_building);
 }
 
-void* cache_find(char kind, uint32_t length, void* key, uint8_t kind_bits) {
+void* cache_find(char kind, uint32_t length, const void* key, uint8_t kind_bits) {
+    if (!tables_made) make_tables();
     cache_table* c = table_of(kind);
     if (!key || !c || c->state != 1 || !c->slots) return nullptr;
     void* found = nullptr;
@@ -168,8 +178,9 @@ void* cache_find(char kind, uint32_t length, void* key, uint8_t kind_bits) {
             if (first) c->hash_firsts++;
             if (kind == 'p') {
                 uint8_t* e = proc_entry(c, pos);
-                std::memcpy(key, e, 4);
-                std::memcpy(static_cast<uint8_t*>(key) + 12, e + 12, 4);
+                auto* k = static_cast<uint8_t*>(const_cast<void*>(key));
+                std::memcpy(k, e, 4);
+                std::memcpy(k + 12, e + 12, 4);
                 found = e;
             } else {
                 found = slot_value(c, pos);
@@ -185,6 +196,7 @@ void* cache_find(char kind, uint32_t length, void* key, uint8_t kind_bits) {
 }
 
 void cache_add(char kind, void* entry) {
+    if (!tables_made) make_tables();
     cache_table* c = table_of(kind);
     if (!entry || !c || c->state != 1 || !c->slots) return;
     auto* v = static_cast<quax*>(entry);

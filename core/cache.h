@@ -33,14 +33,15 @@ extern int32_t cache_ndel_count;  // permanent records kept by the last flush
 // The slot counts for free far memory of free_kb: a = free_kb / 25 - 1 held to 4..64; records and
 // strings min(a * 512, 31000); procedures min(a * 2048, 31000) words, a multiple of 8, at least 4000.
 void cache_sizes(int32_t free_kb, uint32_t* records, uint32_t* strings, uint32_t* procedures);
-// Sizes and creates the three caches, then makes the standard words (caches_building set).
+// Sizes and creates the three caches, then makes the standard words (caches_building set). A cache
+// used before cache_init is created then, so nothing made early misses its sharing.
 void cache_init();
 // State 1, the size, a zeroed slot table of the slot width of the cache times size.
 void cache_create(uint32_t size, cache_table* cache);
 // The entry, or null. 'r': key is a quax (val_equal); 's': key is length bytes of data, matched
 // with the kind bits of `kind_bits` (0x01-0x10); 'p': key is a 16-byte entry, and a hit copies the
-// entry's first and last 4 bytes into the key.
-void* cache_find(char kind, uint32_t length, void* key, uint8_t kind_bits = 0);
+// entry's first and last 4 bytes into the key (which must then be writable).
+void* cache_find(char kind, uint32_t length, const void* key, uint8_t kind_bits = 0);
 // Stores the entry (a heap value; for 'p' a 16-byte entry, copied) in the first free slot of its
 // probe sequence. No slot: left uncached, or error 10201 while the caches are being built.
 void cache_add(char kind, void* entry);

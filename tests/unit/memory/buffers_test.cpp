@@ -16,6 +16,7 @@ namespace {
 
 struct Buffers : ::testing::Test {
     void SetUp() override {
+        ASSERT_TRUE(arena_init());
         state_set(startup_complete);
         err_clear();
         err_message[0] = 0;
