@@ -13,6 +13,4 @@ void win_restore_job() {}
 void class_clear_cache() {}
 void arr_reset_cache() {}
 bool kbd_poll() { return false; }
-int16_t rec_cache_age_limit = 0;
-bool rec_cache_age(quax*) { return false; }
 int16_t job_current_file() { return 0; }
