@@ -149,7 +149,7 @@ TEST_F(Caches, ReduceFlushKeepsOnlyPermanentValuesAndRegistrations) {
     cache_add('r', gone);
     uint32_t fnc = far_of(val_word(std_fnc));
     uint32_t builtin[4] = {(fnc & ~0xFFu) + 2, 1, 2, 3};
-    uint32_t method[4] = {far_of(val_word(std_prc)), 1, 2, 3};
+    uint32_t method[4] = {(fnc & ~0xFFu) + 0x100 + 2, 1, 2, 3}; // another key word
     cache_add('p', builtin);
     cache_add('p', method);
     int32_t far = mem_far_count, flushes = cache_flush_count;
