@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include "core/error.h"
 #include "core/fileio.h"
 #include "core/memory.h"
@@ -198,7 +199,10 @@ void ini_parse_line(const char* line) {
             if (w) w->mode = (value[0] == 'M' || value[0] == 'm') ? 'm' : 'c';
             break;
         case LINESTYLE:
-            if (w) std::snprintf(w->line_style, sizeof w->line_style, "%s", value);
+            if (w) {
+                std::strncpy(w->line_style, value, sizeof w->line_style - 1);
+                w->line_style[sizeof w->line_style - 1] = 0;
+            }
             break;
         case COLOUR:
             if (w) w->attributes[k.arg] = ini_parse_colours(value);
