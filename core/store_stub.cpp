@@ -1,7 +1,7 @@
 // Stand-in for the store until it is built: nothing is loaded, stored or deleted. Weak, so the
 // real store replaces it when linked.
 #include "core/value.h"
-#include "core/value_seams.h"
+#include "core/store_seams.h"
 
 // No record file is read yet: a reference that the record cache does not hold stands for nothing.
 [[gnu::weak]] quax* store_load_value(quax*) { return nullptr; }
