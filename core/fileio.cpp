@@ -12,10 +12,7 @@
 #include "core/ini.h"
 #include "core/memory.h"
 #include "platform/os/file.h"
-
-// The path builder and the DOS-to-host mapping (core/path_stub.cpp until they are built).
-bool path_full_dos(const char* name, char* out, int capacity);
-bool path_to_host(const char* dos, char* host, int capacity);
+#include "platform/os/path.h"
 
 buffered_file* fio_open_files = nullptr;
 int32_t fio_file_reads = 0;

@@ -7,9 +7,7 @@
 #include "core/error.h"
 #include "core/fileio.h"
 #include "core/memory.h"
-
-// The program file's DOS path (core/path_stub.cpp until start-up keeps it).
-bool path_program(char* out, int capacity);
+#include "platform/os/path.h"
 
 uint16_t ini_flags = INI_DEFAULT_FLAGS;
 int16_t ini_explode = 1;
