@@ -1,0 +1,44 @@
+// Stand-in for the store until records are written to files: values stay in memory, so saving
+// does nothing, freeing releases an in-memory record, and trimming works on texts in memory.
+// The record cache and the searches over jobs and windows find nothing yet.
+#include "core/store_stub.h"
+#include <cstring>
+#include "core/line.h"
+#include "core/runstate.h"
+#include "lang/text.h"
+
+quax* store_save_value(quax* v) { return v; }
+
+void store_free_value(quax* v) {
+    if (q_is_null(v) || v->size <= 8) return;
+    quax* h = line_value(v);
+    if (h && line_in_memory(h)) val_free_heap(h);
+}
+
+quax* store_cache_record(quax* v) { return v; }
+
+int store_find_reference_anywhere(const char*, quax*) { return 0; }
+
+int store_find_window_reference(uint8_t, quax*) { return 0; }
+
+quax* store_trim_text(quax* line) {
+    quax* h = line_value(line);
+    if (!h || !(line_of(h)->flags & LR_TEXT_LINE)) return line;
+    quax* top = text_get_top(h);
+    line_record* t = line_get(top);
+    if (!t || state_has(lines_editing) || t->line_count == 0) return top;
+    const uint16_t floor = text_line_number(h);
+    for (;;) {
+        quax* p = text_get_last(top);
+        line_record* r = line_get(p);
+        if (!r || p == top || (r->flags & LR_TOP) || text_line_number(p) <= floor) break;
+        const char* s = line_text(r);
+        if (s && *s) break;
+        t->line_count -= 1;
+        t->flags |= LR_CHANGED | LR_PAGES_CHANGED;
+        if (quax* before = text_get_prev(p)) line_of(line_value(before))->next = FAR_NULL;
+        store_free_value(p);
+    }
+    if (line_record* last = line_get(text_get_last(top))) last->next = FAR_NULL;
+    return top;
+}
