@@ -1,27 +1,37 @@
-// Stand-in for the store until records are written to files: values stay in memory, so saving
-// does nothing, freeing releases an in-memory record, and trimming works on texts in memory.
-// The record cache and the searches over jobs and windows find nothing yet.
-#include "core/store_stub.h"
+// Stand-in for the store until records are written to files: values stay in memory, so nothing is
+// loaded, saved or deleted; freeing releases an in-memory record and trimming works on texts in
+// memory. The record cache and the searches over jobs and windows find nothing yet. Weak, so the
+// real store replaces it when linked.
 #include <cstring>
 #include "core/line.h"
 #include "core/runstate.h"
+#include "core/store_stub.h"
+#include "core/value.h"
+#include "core/value_seams.h"
 #include "lang/text.h"
 
-quax* store_save_value(quax* v) { return v; }
+// No record file is read yet: a reference that the record cache does not hold stands for nothing.
+[[gnu::weak]] quax* store_load_value(quax*) { return nullptr; }
 
-void store_free_value(quax* v) {
+// Values are kept: without the reference search nothing can be shown to be unreferenced.
+[[gnu::weak]] int store_delete_value(quax*) { return 1; }
+
+// Values stay in memory.
+[[gnu::weak]] void store_save_at_level(int16_t, quax*) {}
+[[gnu::weak]] quax* store_save_value(quax* v) { return v; }
+[[gnu::weak]] quax* store_cache_record(quax* v) { return v; }
+
+[[gnu::weak]] void store_free_value(quax* v) {
     if (q_is_null(v) || v->size <= 8) return;
     quax* h = line_value(v);
     if (h && line_in_memory(h)) val_free_heap(h);
 }
 
-quax* store_cache_record(quax* v) { return v; }
+// No job slots, global structure or windows refer to anything yet.
+[[gnu::weak]] int store_find_reference_anywhere(const char*, quax*) { return 0; }
+[[gnu::weak]] int store_find_window_reference(uint8_t, quax*) { return 0; }
 
-int store_find_reference_anywhere(const char*, quax*) { return 0; }
-
-int store_find_window_reference(uint8_t, quax*) { return 0; }
-
-quax* store_trim_text(quax* line) {
+[[gnu::weak]] quax* store_trim_text(quax* line) {
     quax* h = line_value(line);
     if (!h || !(line_of(h)->flags & LR_TEXT_LINE)) return line;
     quax* top = text_get_top(h);
