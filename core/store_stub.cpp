@@ -7,7 +7,7 @@
 #include "core/runstate.h"
 #include "core/store_stub.h"
 #include "core/value.h"
-#include "core/value_seams.h"
+#include "core/store_seams.h"
 #include "lang/text.h"
 
 // No record file is read yet: a reference that the record cache does not hold stands for nothing.
@@ -18,7 +18,6 @@
 
 // Values stay in memory.
 [[gnu::weak]] void store_save_at_level(int16_t, quax*) {}
-[[gnu::weak]] quax* store_save_value(quax* v) { return v; }
 [[gnu::weak]] quax* store_cache_record(quax* v) { return v; }
 
 [[gnu::weak]] void store_free_value(quax* v) {

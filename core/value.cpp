@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "core/cache.h"
 #include "core/error.h"
 #include "core/line.h"
 #include "core/memory.h"
 #include "core/runstate.h"
 #include "core/util.h"
-#include "core/value_seams.h"
+#include "core/store_seams.h"
 #include "lang/text.h"
 
 quax* std_words[std_count];

@@ -58,8 +58,8 @@ int word_add_entry(char* value_start, char* value_end, char* class_start, uint8_
         name = val_from_text(class_start);
     }
     // Long words are saved so that the entry refers to a stored copy.
-    if (value && value->size > 8) value = store_save_value(value);
-    if (name && name->size > 8) name = store_save_value(name);
+    if (value && value->size > 8) store_save_value(value);
+    if (name && name->size > 8) store_save_value(name);
 
     word_entry* e = line_entries(r) + r->count;
     quaxcpy(&e->value, value);
