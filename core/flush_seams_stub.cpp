@@ -12,7 +12,9 @@ void win_swap_out_all() {}
 void win_restore_job() {}
 void class_clear_cache() {}
 void arr_reset_cache() {}
-bool kbd_poll() { return false; }
+// No keyboard yet; tests set this to stand for a waiting key.
+bool kbd_stub_key_waiting = false;
+bool kbd_poll() { return kbd_stub_key_waiting; }
 int16_t rec_cache_age_limit = 0;
 bool rec_cache_age(quax*) { return false; }
 int16_t job_current_file() { return 0; }
