@@ -4,12 +4,13 @@
 #include <ctime>
 #include "core/cache.h"
 #include "core/error.h"
+#include "core/ini.h"
 #include "core/memory.h"
 #include "core/recfile.h"
 
 int16_t rec_cache_age_limit = 5;
 
-bool rec_multiuser() { return (ini_flags & REC_INI_MULTIUSER) != 0; }
+bool rec_multiuser() { return (ini_flags & INI_MULTIUSER) != 0; }
 
 static int16_t rec_lock_count(extent* e) { return e && e->file ? fio_lock_count(e->file) : 0; }
 

@@ -12,5 +12,7 @@ void win_swap_out_all() {}
 void win_restore_job() {}
 void class_clear_cache() {}
 void arr_reset_cache() {}
-bool kbd_poll() { return false; }
+// No keyboard yet; tests set this to stand for a waiting key.
+bool kbd_stub_key_waiting = false;
+bool kbd_poll() { return kbd_stub_key_waiting; }
 int16_t job_current_file() { return 0; }

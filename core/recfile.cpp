@@ -4,11 +4,13 @@
 #include <cstring>
 #include "core/blocklink.h"
 #include "core/error.h"
+#include "core/ini.h"
+#include "core/job.h"
 #include "core/memory.h"
 
 extent* rec_extents = nullptr;
 file_context* rec_contexts = nullptr;
-int16_t rec_file_counter = 0;
+static int16_t rec_counter = 0; // the last number given
 char rec_swap_name[REC_NAME_SIZE];
 uint8_t* rec_record_buffer = nullptr;
 uint8_t* rec_block_buffer = nullptr;
@@ -31,6 +33,13 @@ void rec_free_buffers() {
     if (rec_block_buffer) mem_far_free(rec_block_buffer, "QBB");
     rec_record_buffer = nullptr;
     rec_block_buffer = nullptr;
+}
+
+int16_t rec_file_counter() { return rec_counter; }
+
+int16_t rec_job_file() { return job_slot_current ? job_slot_current->file_number : 0; }
+void rec_set_job_file(int16_t number) {
+    if (job_slot_current) job_slot_current->file_number = number;
 }
 
 bool rec_same_name(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
@@ -105,7 +114,7 @@ static void rec_release_swap_guard() {
 
 void rec_open_swap_file() {
     rec_close_all(true);
-    rec_file_counter = 0;
+    rec_counter = 0;
     rec_assign_job_files();
     rec_use_file(0, true, rec_swap_name);
 }
@@ -153,7 +162,7 @@ int rec_use_file(int16_t level, bool temporary, const char* name) {
             mem_near_free(e, "QFE");
             return 0;
         }
-        e->number = ++rec_file_counter;
+        e->number = ++rec_counter;
         rec_assign_job_files();
         result = 1;
     }
@@ -161,7 +170,7 @@ int rec_use_file(int16_t level, bool temporary, const char* name) {
     if (!c) return result;
     std::memset(c, 0, sizeof *c);
     c->level = level;
-    c->job = static_cast<int16_t>(rec_job_index());
+    c->job = job_current;
     c->previous = previous;
     c->number = e->number;
     c->next = rec_contexts;
@@ -173,9 +182,9 @@ int rec_use_file(int16_t level, bool temporary, const char* name) {
 
 void rec_assign_job_files() {
     for (int j = 0; j < 2; j++) {
-        if (!rec_job_exists(j)) continue;
-        if (rec_file_counter == 0 || static_cast<uint16_t>(rec_job_file_of(j)) < 2)
-            rec_set_job_file_of(j, rec_file_counter);
+        if (!job_table[j]) continue;
+        if (rec_counter == 0 || static_cast<uint16_t>(job_table[j]->file_number) < 2)
+            job_table[j]->file_number = rec_counter;
     }
 }
 
@@ -201,7 +210,7 @@ extent* rec_get_current_file() {
 }
 
 void rec_leave_level(int16_t depth) {
-    int16_t job = static_cast<int16_t>(rec_job_index());
+    int16_t job = job_current;
     while (rec_contexts && rec_contexts->job == job &&
            static_cast<uint16_t>(rec_contexts->level) >= static_cast<uint16_t>(depth)) {
         file_context* c = rec_contexts;
@@ -218,7 +227,7 @@ extent* rec_extent_of(record_address* address) {
     if (!rec_extents || !address) return nullptr;
     if (address->file == 0) {
         if (address->block != 0) {
-            if (ini_flags & REC_INI_MEM_STATUS) {
+            if (ini_flags & INI_MEM_STATUS) {
                 char number[12];
                 std::snprintf(number, sizeof number, "%d", address->block);
                 err_raise(20107, "File 0 error, record", number);
@@ -317,4 +326,22 @@ void rec_close_all(bool keep_swap) {
     }
     rec_free_loaded_sources();
     if (!keep_swap) rec_free_buffers();
+}
+
+int32_t rec_swap_write(const void* data, uint32_t length) {
+    record_address a{0, 0, 1};
+    rec_write(static_cast<uint16_t>(length), false, &a, data);
+    return a.block;
+}
+
+bool rec_swap_read(int32_t block, void* data, uint32_t length) {
+    record_address a{block, 0, 1};
+    if (block == 0 || !rec_extent_of(&a)) return false;
+    rec_read(static_cast<uint16_t>(length), false, &a, data);
+    return true;
+}
+
+void rec_swap_delete(int32_t block) {
+    record_address a{block, 0, 1};
+    rec_delete(&a);
 }

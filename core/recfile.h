@@ -46,7 +46,6 @@ struct file_context {
 
 extern extent* rec_extents;          // most recently used first
 extern file_context* rec_contexts;   // one stack for both jobs
-extern int16_t rec_file_counter;     // the last number given
 extern char rec_swap_name[REC_NAME_SIZE];
 extern uint8_t* rec_record_buffer;   // 6144 bytes, "Quax Filbuf"
 extern uint8_t* rec_block_buffer;    // 1024 bytes, "Quax Blkbuf": every block written is built here
@@ -67,6 +66,8 @@ extent* rec_get_current_file();
 // Moves the current job's extent to the front; false (error 116 raised) when it is not listed.
 bool rec_select_current();
 void rec_assign_job_files();
+// The last file number given.
+int16_t rec_file_counter();
 // The extent that holds a record, or null (error 106). A record not yet written (file 0, block 0)
 // takes the current job's file, whose number is written into the address.
 extent* rec_extent_of(record_address* address);
@@ -83,20 +84,14 @@ void rec_close_all(bool keep_swap);
 bool rec_same_name(const char* a, const char* b);
 // Number of listed record files.
 int rec_file_count();
+// Records of the swap file as the job slots keep their window arrays there: write a new record
+// (its block, or 0), read one back (false when it cannot be read), delete it.
+int32_t rec_swap_write(const void* data, uint32_t length);
+bool rec_swap_read(int32_t block, void* data, uint32_t length);
+void rec_swap_delete(int32_t block);
 
-// What the record files read of the INI: the switch word and the RAM-drive path.
-extern uint16_t ini_flags;
-extern char* ini_ram_drive;
-inline constexpr uint16_t REC_INI_MULTIUSER = 0x0001; // "Multiuser"
-inline constexpr uint16_t REC_INI_MEM_STATUS = 0x0020; // "Mem Status": consistency errors reported
-
-// What this module needs of the job slots, which keep each job's current file number: the index
-// (0 or 1) of the current job, whether a slot exists, and the file numbers.
-int rec_job_index();
-bool rec_job_exists(int job);
-int16_t rec_job_file_of(int job);
-void rec_set_job_file_of(int job, int16_t number);
-inline int16_t rec_job_file() { return rec_job_file_of(rec_job_index()); }
-inline void rec_set_job_file(int16_t number) { rec_set_job_file_of(rec_job_index(), number); }
+// The current job's file number (kept in its job slot; 0 when no slot exists yet).
+int16_t rec_job_file();
+void rec_set_job_file(int16_t number);
 // Frees the list of loaded source files (the source-file layer's).
 void rec_free_loaded_sources();

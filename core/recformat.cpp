@@ -9,9 +9,10 @@
 #include <cstring>
 #include "core/blocklink.h"
 #include "core/error.h"
+#include "core/ini.h"
 #include "core/recfile.h"
 
-static bool rec_mem_status() { return (ini_flags & REC_INI_MEM_STATUS) != 0; }
+static bool rec_mem_status() { return (ini_flags & INI_MEM_STATUS) != 0; }
 
 static bool rec_is_free(const uint8_t* block) {
     return std::memcmp(block + REC_BLOCK_HEAD, REC_FREE_MARK, 4) == 0;

@@ -1,7 +1,14 @@
-// Stand-in for the store until it is built: nothing is loaded, stored or deleted. Weak, so the
+// Stand-in for the store until records are written to files: values stay in memory, so nothing is
+// loaded, saved or deleted; freeing releases an in-memory record and trimming works on texts in
+// memory. The record cache and the searches over jobs and windows find nothing yet. Weak, so the
 // real store replaces it when linked.
+#include <cstring>
+#include "core/line.h"
+#include "core/runstate.h"
+#include "core/store_stub.h"
 #include "core/value.h"
-#include "core/value_seams.h"
+#include "core/store_seams.h"
+#include "lang/text.h"
 
 // No record file is read yet: a reference that the record cache does not hold stands for nothing.
 [[gnu::weak]] quax* store_load_value(quax*) { return nullptr; }
@@ -11,3 +18,36 @@
 
 // Values stay in memory.
 [[gnu::weak]] void store_save_at_level(int16_t, quax*) {}
+[[gnu::weak]] quax* store_cache_record(quax* v) { return v; }
+
+[[gnu::weak]] void store_free_value(quax* v) {
+    if (q_is_null(v) || v->size <= 8) return;
+    quax* h = line_value(v);
+    if (h && line_in_memory(h)) val_free_heap(h);
+}
+
+// No job slots, global structure or windows refer to anything yet.
+[[gnu::weak]] int store_find_reference_anywhere(const char*, quax*) { return 0; }
+[[gnu::weak]] int store_find_window_reference(uint8_t, quax*) { return 0; }
+
+[[gnu::weak]] quax* store_trim_text(quax* line) {
+    quax* h = line_value(line);
+    if (!h || !(line_of(h)->flags & LR_TEXT_LINE)) return line;
+    quax* top = text_get_top(h);
+    line_record* t = line_get(top);
+    if (!t || state_has(lines_editing) || t->line_count == 0) return top;
+    const uint16_t floor = text_line_number(h);
+    for (;;) {
+        quax* p = text_get_last(top);
+        line_record* r = line_get(p);
+        if (!r || p == top || (r->flags & LR_TOP) || text_line_number(p) <= floor) break;
+        const char* s = line_text(r);
+        if (s && *s) break;
+        t->line_count -= 1;
+        t->flags |= LR_CHANGED | LR_PAGES_CHANGED;
+        if (quax* before = text_get_prev(p)) line_of(line_value(before))->next = FAR_NULL;
+        store_free_value(p);
+    }
+    if (line_record* last = line_get(text_get_last(top))) last->next = FAR_NULL;
+    return top;
+}

@@ -91,10 +91,11 @@ TEST_F(Buffers, OverrunIsReportedAtReleaseAndTheBufferStays) {
     EXPECT_EQ(mem_far_count, count - 1);
 }
 #else
-TEST_F(Buffers, OverrunIsCaughtByTheSanitizer) {
-    auto* p = static_cast<uint8_t*>(mem_far_alloc(10, "Wnd Char Buf", nullptr));
-    EXPECT_DEATH(p[10] = 'x', "");
-    mem_far_free(p, "WCB");
+TEST_F(Buffers, OverrunAndUseAfterReleaseAreCaughtByTheSanitizer) {
+    auto* p = static_cast<volatile uint8_t*>(mem_far_alloc(10, "Wnd Char Buf", nullptr));
+    EXPECT_DEATH(p[10] = 'x', "use-after-poison");
+    mem_far_free(const_cast<uint8_t*>(p), "WCB");
+    EXPECT_DEATH((void)p[0], "use-after-poison");
 }
 #endif
 
@@ -206,4 +207,19 @@ TEST_F(Buffers, StatisticsAreThirteenFigureLinesInThreeGroups) {
     EXPECT_NE(out.find("Original Far Heap    " + std::to_string(mem_start_far_k) + "K\n"), std::string::npos);
 }
 
+} // namespace
+
+namespace {
+TEST_F(Buffers, ReportOnTheConsoleListsWhatIsLeft) {
+    void* p = mem_near_alloc(6, "Left Over", "hello");
+    ::testing::internal::CaptureStdout();
+    mem_write_report();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    mem_near_free(p, "LFT");
+    EXPECT_EQ(out.rfind("Far Malloc Buffers   ", 0), 0u);
+    EXPECT_NE(out.find("Farcoreleft Function "), std::string::npos);
+    // the newest buffer comes first
+    EXPECT_NE(out.find("K\n(Near) Left Over            6 bytes  <68 65 6c 6c 6f 00>\n"), std::string::npos);
+    EXPECT_EQ(out.back(), '\n');
+}
 } // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include "core/arena.h"
+#include "core/cache.h"
 #include "core/error.h"
 #include "core/line.h"
 #include "core/memory.h"
@@ -32,45 +33,103 @@ quax inline_double(double d) {
     return q;
 }
 
-// What a text becomes: with or without number recognition.
-struct TextCase {
-    const char* text;
-    bool numbers;
-    uint8_t kind; // kind bits 0x01-0x1F; 0 = null
+// Makers for the table below; each gives the value to check.
+quax* with_numbers(const char* text) {
+    state_set(numbers_recognised);
+    quax* v = val_from_text(text); // a literal: lowering must never write into it
+    state_clear(numbers_recognised);
+    return v;
+}
+quax* text_of(size_t n, char c) {
+    static std::string keep[4];
+    static int next;
+    std::string& t = keep[next++ & 3];
+    t.assign(n, c);
+    return stoq(t.c_str());
+}
+quax* inline_copy(const quax* v) {
+    static quax slot;
+    quaxcpy(&slot, v);
+    return &slot;
+}
+quax* double_value(double d) {
+    static quax slot;
+    slot = inline_double(d);
+    return &slot;
+}
+
+// The edge cases of values, one row each: what is made, and its kind bits (0: null), size and text.
+struct EdgeCase {
+    const char* what;
+    quax* (*make)();
+    uint8_t kind;
     uint8_t size;
-    const char* shown; // qtos of the result
+    const char* text;
+};
+const EdgeCase edge_cases[] = {
+    {"stoq Abc", [] { return stoq("Abc"); }, QK_TEXT, 4, "Abc"},
+    {"stoq abc", [] { return stoq("abc"); }, QK_LOWER_TEXT, 4, "abc"},
+    {"stoq 12 is a text", [] { return stoq("12"); }, QK_LOWER_TEXT, 3, "12"},
+    {"word 12", [] { return with_numbers("12"); }, QK_INT, 4, "12"},
+    {"word 1.5", [] { return with_numbers("1.5"); }, QK_DOUBLE, 8, "1.5"},
+    {"word 0 is null", [] { return with_numbers("0"); }, 0, 0, nullptr},
+    {"word -", [] { return with_numbers("-"); }, QK_LOWER_TEXT, 2, "-"},
+    {"word 1.2.3", [] { return with_numbers("1.2.3"); }, QK_LOWER_TEXT, 6, "1.2.3"},
+    {"word 1e5 (no plus)", [] { return with_numbers("1e5"); }, QK_LOWER_TEXT, 4, "1e5"},
+    {"word 5e+3, read in full", [] { return with_numbers("5e+3"); }, QK_INT, 4, "5000"},
+    {"word of 11 digits", [] { return with_numbers("12345678901"); }, QK_DOUBLE, 8, "12345678901.0"},
+    {"word of 71 digits", [] { return with_numbers(("1" + std::string(70, '0')).c_str()); },
+     QK_DOUBLE, 8, "1e+70"},
+    {"word Hello is lowered", [] { return with_numbers("Hello"); }, QK_LOWER_TEXT, 6, "hello"},
+    {"254 characters", [] { return text_of(254, 'a'); }, QK_TEXT | QK_SUB | QK_INDIRECT, 255, nullptr},
+    {"255 characters", [] { return text_of(255, 'a'); }, QK_RECORD | QK_INDIRECT, QS_RECORD, nullptr},
+    {"300 characters", [] { return text_of(300, 'b'); }, QK_RECORD | QK_INDIRECT, QS_RECORD, nullptr},
+    {"itoq 0", [] { return itoq(0); }, 0, 0, nullptr},
+    {"ftoq 0.0", [] { return ftoq(0.0); }, 0, 0, nullptr},
+    {"ftoq 2.0", [] { return ftoq(2.0); }, QK_INT, 4, "2"},
+    {"double 0.25", [] { return double_value(0.25); }, QK_DOUBLE, 8, "0.25"},
+    {"double 7", [] { return double_value(7.0); }, QK_DOUBLE, 8, "7.0"},
+    {"copy of a long text", [] { return inline_copy(stoq("a text on the heap")); },
+     QK_LOWER_TEXT | QK_INDIRECT, 19, "a text on the heap"},
+    {"copy inline of 12 characters", [] {
+         static quax slot;
+         val_copy_inline(&slot, stoq("twelve chars"));
+         return &slot;
+     }, QK_LOWER_TEXT, 8, "twelve "},
 };
 
-TEST_F(Values, TextsBecomeValues) {
-    const TextCase cases[] = {
-        {"Abc", false, QK_TEXT, 4, "Abc"},
-        {"abc", false, QK_LOWER_TEXT, 4, "abc"},
-        {"12", false, QK_LOWER_TEXT, 3, "12"},     // stoq: a literal, never a number
-        {"12", true, QK_INT, 4, "12"},
-        {"1.5", true, QK_DOUBLE, 8, "1.5"},
-        {"0", true, 0, 0, nullptr},                // zero in value is null
-        {"-", true, QK_LOWER_TEXT, 2, "-"},        // a sign alone
-        {"1.2.3", true, QK_LOWER_TEXT, 6, "1.2.3"},
-        {"1e5", true, QK_LOWER_TEXT, 4, "1e5"},    // no "+" after the e
-        {"5e+3", true, QK_INT, 4, "5000"},         // read in full, as translated code reads it
-        {"12345678901", true, QK_DOUBLE, 8, "12345678901.0"},
-        {"Hello", true, QK_LOWER_TEXT, 6, "hello"},// parsed words are lowered
-        {"Hello World", false, QK_TEXT | QK_INDIRECT, 12, "Hello World"},
-    };
-    for (const TextCase& c : cases) {
-        SCOPED_TRACE(c.text);
-        if (c.numbers) state_set(numbers_recognised); else state_clear(numbers_recognised);
-        quax* v = val_from_text(c.text); // literals: lowering must never write into them
+TEST_F(Values, EdgeCases) {
+    for (const EdgeCase& c : edge_cases) {
+        SCOPED_TRACE(c.what);
+        quax* v = c.make();
         if (!c.kind) {
             EXPECT_EQ(v, nullptr);
             continue;
         }
         ASSERT_NE(v, nullptr);
         EXPECT_EQ(v->kind & QK_IDENTITY, c.kind);
-        EXPECT_TRUE(v->kind & QK_ALLOCATED);
         EXPECT_EQ(v->size, c.size);
-        EXPECT_STREQ(qtos(v), c.shown);
+        if (c.text) {
+            EXPECT_STREQ(qtos(v), c.text);
+        }
     }
+    // The texts of lines hold the whole text; a text value its characters.
+    EXPECT_EQ(std::strlen(qtos(text_of(300, 'b'))), 300u);
+    EXPECT_EQ(std::strlen(qtos(text_of(254, 'a'))), 254u);
+    // Equality ignores the allocated mark: an inline text equals its heap copy.
+    quax plain{};
+    std::memcpy(plain.data, "abc", 4);
+    plain.size = 4;
+    plain.kind = QK_LOWER_TEXT;
+    EXPECT_TRUE(val_equal(&plain, stoq("abc")));
+    // The caller's text is never lowered, only the value's copy.
+    char word_text[] = "MixedCase";
+    EXPECT_STREQ(qtos(with_numbers(word_text)), "mixedcase");
+    EXPECT_STREQ(word_text, "MixedCase");
+    // A copy is never marked allocated or permanent.
+    quax* word = stoq("kept");
+    word->kind |= QK_PERMANENT;
+    EXPECT_EQ(inline_copy(word)->kind & (QK_ALLOCATED | QK_PERMANENT), 0);
 }
 
 TEST_F(Values, StoqNeverRecognisesNumbersAndKeepsTheFlag) {
@@ -102,27 +161,8 @@ TEST_F(Values, AnIntegerIsNeverTakenForTheTextOfItsBytes) {
     EXPECT_EQ(q_int(n), same_bytes);
 }
 
-TEST_F(Values, TextLengthDecidesBetweenValueAndTextOfLines) {
-    std::string t254(254, 'a'), t255(255, 'a'), t300(300, 'b');
-    quax* v = stoq(t254.c_str());
-    EXPECT_EQ(v->size, 255);
-    EXPECT_TRUE(q_is_text(v));
-    for (const std::string* t : {&t255, &t300}) {
-        quax* line = stoq(t->c_str());
-        ASSERT_NE(line, nullptr);
-        EXPECT_TRUE(q_is_record(line));
-        EXPECT_EQ(line->size, QS_RECORD);
-        EXPECT_STREQ(qtos(line), t->c_str());
-    }
-}
-
 TEST_F(Values, IntegersAndDoublesTakeTheirForms) {
-    EXPECT_EQ(itoq(0), nullptr);
-    EXPECT_EQ(ftoq(0.0), nullptr);
     EXPECT_EQ(ftoq(-0.0), nullptr);
-    quax* two = ftoq(2.0);
-    EXPECT_TRUE(q_is_int(two));
-    EXPECT_EQ(q_int(two), 2);
     EXPECT_EQ(q_int(ftoq(-2147483648.0)), std::numeric_limits<int32_t>::min());
     // Outside the int32 range, infinities and NaN stay doubles.
     const double wide[] = {2147483648.0, -2147483649.0, 1e10, 1e300,
@@ -152,7 +192,7 @@ TEST_F(Values, TextsOfDoubles) {
         double d;
         const char* text;
     } cases[] = {
-        {0.25, "0.25"}, {7.0, "7.0"}, {2.5, "2.5"}, {-3.0, "-3.0"}, {1e-7, "0.0"},
+        {2.5, "2.5"}, {-3.0, "-3.0"}, {1e-7, "0.0"},
         {1e20, "100000000000000000000.0"}, {1e300, "1e+300"}, {-1.5e200, "-1.5e+200"},
         {std::numeric_limits<double>::infinity(), "inf"},
     };
@@ -209,33 +249,16 @@ TEST_F(Values, PaddedTexts) {
     EXPECT_EQ(spadtoq(255, ' ', "x"), nullptr);
 }
 
-TEST_F(Values, CopyAndEquality) {
-    quax inline_abc{};
-    std::memcpy(inline_abc.data, "abc", 4);
-    inline_abc.size = 4;
-    inline_abc.kind = QK_LOWER_TEXT;
+TEST_F(Values, NullsInCopyAndEquality) {
     quax* heap = stoq("abc");
-    EXPECT_TRUE(val_equal(&inline_abc, heap)); // 0x40 ignored
     EXPECT_TRUE(val_equal(nullptr, nullptr));
     quax null_value{};
     EXPECT_TRUE(val_equal(nullptr, &null_value));
     EXPECT_FALSE(val_equal(nullptr, heap));
 
-    const char* text = "a long text held on the heap";
-    quax* long_value = stoq(text);
-    long_value->kind |= QK_PERMANENT;
-    quax copy;
-    quaxcpy(&copy, long_value);
-    EXPECT_EQ(copy.kind & (QK_ALLOCATED | QK_PERMANENT), 0);
-    EXPECT_TRUE(val_equal(&copy, long_value));
-    EXPECT_STREQ(qtos(&copy), text); // bytes 0-3 still reach the text
+    quax copy = *heap;
     quaxcpy(&copy, nullptr);
     EXPECT_TRUE(q_is_null(&copy));
-
-    quax small;
-    val_copy_inline(&small, stoq("twelve chars"));
-    EXPECT_STREQ(qtos(&small), "twelve ");
-    EXPECT_EQ(small.size, 8);
 
     record_address a{7, 3, 2}, b{};
     rec_copy_address(&b, &a);
@@ -309,6 +332,28 @@ TEST_F(Values, ResolvingValues) {
     q_set_far(loop_a, far_of(loop_b));
     q_set_far(loop_b, far_of(loop_a));
     EXPECT_EQ(val_resolve(loop_a), nullptr);
+}
+
+TEST_F(Values, StoredReferencesResolveThroughTheRecordCache) {
+    quax* loaded = val_alloc(QS_RECORD, QK_RECORD, "quax from file", nullptr);
+    q_set_addr(loaded, record_address{40, 0, 2});
+    cache_add('r', loaded);
+    quax ref{};
+    q_set_addr(&ref, record_address{40, 0, 2});
+    ref.size = QS_RECORD;
+    ref.kind = QK_RECORD;
+    EXPECT_EQ(val_resolve(&ref), loaded);
+    EXPECT_EQ(val_get_record(&ref), loaded);
+    q_set_addr(&ref, record_address{41, 0, 2}); // not loaded, and no record file to load it from
+    EXPECT_EQ(val_resolve(&ref), nullptr);
+}
+
+TEST_F(Values, WhileCachesAreBuiltValuesArePermanent) {
+    state_set(caches_building);
+    quax* kept = stoq("built early");
+    state_clear(caches_building);
+    EXPECT_TRUE(kept->kind & QK_PERMANENT);
+    EXPECT_FALSE(stoq("built later")->kind & QK_PERMANENT);
 }
 
 TEST_F(Values, MemberReferences) {
