@@ -117,12 +117,11 @@ quax* val_from_text(const char* text) {
     size_t n = length + 1;
     if (n >= 256) return make_permanent_while_building(text_append_line(word, nullptr));
     if (numbers && !(scan & SCAN_NOT_NUMBER)) {
-        char digits[40];
-        util_copy_text_max(digits, word, sizeof digits);
-        // A word with an exponent is read in full, as it would be in translated code.
-        bool whole = length < 10 && !std::strchr(digits, '.') && !std::strpbrk(digits, "eE");
-        return make_permanent_while_building(whole ? itoq(read_decimal(digits))
-                                                   : ftoq(std::strtod(digits, nullptr)));
+        // The whole word is read, however long; a word with an exponent is read with it, as
+        // translated code reads it.
+        bool whole = length < 10 && !std::strchr(word, '.') && !std::strpbrk(word, "eE");
+        return make_permanent_while_building(whole ? itoq(read_decimal(word))
+                                                   : ftoq(std::strtod(word, nullptr)));
     }
     uint8_t kind = (scan & SCAN_CAPITAL) ? uint8_t{QK_TEXT} : QK_LOWER_TEXT;
     quax* v;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 #include "core/arena.h"
+#include "core/cache.h"
 #include "core/error.h"
 #include "core/line.h"
 #include "core/memory.h"
@@ -77,6 +78,8 @@ const EdgeCase edge_cases[] = {
     {"word 1e5 (no plus)", [] { return with_numbers("1e5"); }, QK_LOWER_TEXT, 4, "1e5"},
     {"word 5e+3, read in full", [] { return with_numbers("5e+3"); }, QK_INT, 4, "5000"},
     {"word of 11 digits", [] { return with_numbers("12345678901"); }, QK_DOUBLE, 8, "12345678901.0"},
+    {"word of 71 digits", [] { return with_numbers(("1" + std::string(70, '0')).c_str()); },
+     QK_DOUBLE, 8, "1e+70"},
     {"word Hello is lowered", [] { return with_numbers("Hello"); }, QK_LOWER_TEXT, 6, "hello"},
     {"254 characters", [] { return text_of(254, 'a'); }, QK_TEXT | QK_SUB | QK_INDIRECT, 255, nullptr},
     {"255 characters", [] { return text_of(255, 'a'); }, QK_RECORD | QK_INDIRECT, QS_RECORD, nullptr},
@@ -119,6 +122,10 @@ TEST_F(Values, EdgeCases) {
     plain.size = 4;
     plain.kind = QK_LOWER_TEXT;
     EXPECT_TRUE(val_equal(&plain, stoq("abc")));
+    // The caller's text is never lowered, only the value's copy.
+    char word_text[] = "MixedCase";
+    EXPECT_STREQ(qtos(with_numbers(word_text)), "mixedcase");
+    EXPECT_STREQ(word_text, "MixedCase");
     // A copy is never marked allocated or permanent.
     quax* word = stoq("kept");
     word->kind |= QK_PERMANENT;
@@ -325,6 +332,28 @@ TEST_F(Values, ResolvingValues) {
     q_set_far(loop_a, far_of(loop_b));
     q_set_far(loop_b, far_of(loop_a));
     EXPECT_EQ(val_resolve(loop_a), nullptr);
+}
+
+TEST_F(Values, StoredReferencesResolveThroughTheRecordCache) {
+    quax* loaded = val_alloc(QS_RECORD, QK_RECORD, "quax from file", nullptr);
+    q_set_addr(loaded, record_address{40, 0, 2});
+    cache_add('r', loaded);
+    quax ref{};
+    q_set_addr(&ref, record_address{40, 0, 2});
+    ref.size = QS_RECORD;
+    ref.kind = QK_RECORD;
+    EXPECT_EQ(val_resolve(&ref), loaded);
+    EXPECT_EQ(val_get_record(&ref), loaded);
+    q_set_addr(&ref, record_address{41, 0, 2}); // not loaded, and no record file to load it from
+    EXPECT_EQ(val_resolve(&ref), nullptr);
+}
+
+TEST_F(Values, WhileCachesAreBuiltValuesArePermanent) {
+    state_set(caches_building);
+    quax* kept = stoq("built early");
+    state_clear(caches_building);
+    EXPECT_TRUE(kept->kind & QK_PERMANENT);
+    EXPECT_FALSE(stoq("built later")->kind & QK_PERMANENT);
 }
 
 TEST_F(Values, MemberReferences) {
