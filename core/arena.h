@@ -37,3 +37,18 @@ inline void* far_ptr(farptr f) {
     return arena_base + f;
 }
 template <typename T> inline T* far_as(farptr f) { return static_cast<T*>(far_ptr(f)); }
+
+// --- The block allocator under the tagged buffers (core/memory.cpp is its one caller) ----------
+extern uint64_t arena_budget; // bytes the live blocks may take: QUAX_MEMORY_KB (default 16384) KB
+extern uint64_t arena_in_use; // bytes of live blocks, rounding included
+
+// A block of at least bytes, 16-aligned, its size class in *granted; null when the budget or the
+// reservation would be passed. The block's contents are whatever its last owner left.
+void* arena_alloc(uint64_t bytes, uint64_t* granted);
+// Returns a block to its class. A pointer that is no block start is ignored.
+void arena_release(void* block);
+// The size of the block that starts at the pointer, or 0 when no block ever started there.
+uint64_t arena_block_bytes(const void* block);
+// AddressSanitizer poisoning (no-ops in other builds).
+void arena_poison(const void* p, uint64_t n);
+void arena_unpoison(const void* p, uint64_t n);

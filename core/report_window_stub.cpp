@@ -1,0 +1,10 @@
+// Stand-in for the window system's part in the memory report and the status display: there is no
+// window yet, so text goes nowhere here (the report writer prints it itself) and no key is waited.
+#include "core/report_window.h"
+
+bool win_has_current() { return false; }
+void win_write_text(const char*) {}
+bool win_wait_escape() { return false; }
+void win_show_memory_status() {}
+bool win_create(const char*, int16_t, int16_t, int16_t, int16_t, char) { return false; }
+void win_say_line(const char*) {}
