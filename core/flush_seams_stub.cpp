@@ -15,4 +15,3 @@ void arr_reset_cache() {}
 // No keyboard yet; tests set this to stand for a waiting key.
 bool kbd_stub_key_waiting = false;
 bool kbd_poll() { return kbd_stub_key_waiting; }
-int16_t job_current_file() { return 0; }
