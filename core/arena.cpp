@@ -104,7 +104,6 @@ bool arena_init() {
         block_class = static_cast<uint8_t*>(m);
         arena_bump = ARENA_FIRST;
         arena_budget = budget_from_environment();
-        ARENA_POISON(arena_base, arena_size);
         return true;
     }
     return false;

@@ -1,8 +1,10 @@
 // Line records and word entries: making, linking and growing records, and the reference search.
 #include "core/line.h"
 #include <cstring>
+#include <utility>
 #include <unordered_set>
 #include <vector>
+#include "core/cache.h"
 #include "core/error.h"
 #include "core/memory.h"
 #include "core/value.h"
@@ -60,7 +62,6 @@ quax* store_new_record(uint16_t capacity, uint16_t flags, const char* tag, const
         }
     }
     store_grow_record(v, capacity);
-    r->flags = static_cast<uint16_t>(r->flags & ~LR_CHANGED) | (flags & LR_CHANGED);
 
     quax* prev = line_value(previous);
     if (!prev) {
@@ -117,6 +118,26 @@ void store_set_indent(quax* rec) {
     if (const char* t = line_text(r))
         while (t[n] == ' ') ++n;
     r->indent = n;
+}
+
+bool store_page_editing = false;
+
+quax* store_cache_record(quax* v) {
+    if (!v) return nullptr;
+    auto* copy = static_cast<quax*>(cache_find('r', 0, v));
+    if (!copy || copy == v) {
+        cache_add('r', v);
+        return v;
+    }
+    // The copy already cached stays the one in use; it takes over what the new value knows.
+    line_record* mine = line_of(v);
+    line_record* kept = line_of(copy);
+    kept->next = mine->next;
+    kept->top = line_top(mine) == v ? far_of(copy) : FAR_NULL;
+    if (store_page_editing) std::swap(kept->text, mine->text);
+    kept->line_count = mine->line_count;
+    val_free_heap(v);
+    return copy;
 }
 
 // --- Reference search ----------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // Stand-in for the store until records are written to files: values stay in memory, so nothing is
 // loaded, saved or deleted; freeing releases an in-memory record and trimming works on texts in
-// memory. The record cache and the searches over jobs and windows find nothing yet. Weak, so the
+// memory. The searches over jobs and windows find nothing yet. Weak, so the
 // real store replaces it when linked.
 #include <cstring>
 #include "core/line.h"
@@ -18,7 +18,6 @@
 
 // Values stay in memory.
 [[gnu::weak]] void store_save_at_level(int16_t, quax*) {}
-[[gnu::weak]] quax* store_cache_record(quax* v) { return v; }
 
 [[gnu::weak]] void store_free_value(quax* v) {
     if (q_is_null(v) || v->size <= 8) return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include "core/arena.h"
+#include "core/cache.h"
 #include "core/error.h"
 #include "core/line.h"
 #include "core/runstate.h"
@@ -43,7 +44,7 @@ TEST_F(Lines, ANewRecordStandsAloneWithItsText) {
     EXPECT_EQ(v->kind, QK_RECORD | QK_INDIRECT | QK_ALLOCATED);
     EXPECT_EQ(q_target(v), v) << "held in memory, its bytes 0-3 reach itself";
     line_record* r = line_of(v);
-    EXPECT_EQ(r->flags, LR_TEXT_LINE | LR_TOP);
+    EXPECT_EQ(r->flags, LR_TEXT_LINE | LR_TOP | LR_CHANGED);
     EXPECT_EQ(line_top(r), v);
     EXPECT_STREQ(line_text(r), "   indented");
     EXPECT_EQ(r->indent, 3);
@@ -71,6 +72,31 @@ TEST_F(Lines, ALineAfterTheLastLineExtendsTheText) {
     // A record that is no text line does not count as a line of the text.
     store_new_record(0, 0, "Struct", nullptr, third);
     EXPECT_EQ(t->line_count, 2);
+}
+
+// A stored line whose next line is already in the record cache: the cached copy is the one linked.
+TEST_F(Lines, ALineAfterAStoredLineJoinsTheRecordCache) {
+    auto stored = [](const char* text, uint16_t line) {
+        quax* v = store_new_record(0, LR_TEXT_LINE, "Stored", text, nullptr);
+        v->kind = QK_RECORD | QK_ALLOCATED;
+        q_set_addr(v, record_address{5, line, 2});
+        return v;
+    };
+    quax* top = stored("top", 0);
+    quax* cached = stored("cached", 1);
+    cache_add('r', cached);
+
+    quax* next = store_new_record(0, LR_TEXT_LINE, "textadd", "fresh", top);
+    EXPECT_EQ(next, cached);
+    EXPECT_EQ(line_next(line_of(top)), cached);
+    EXPECT_EQ(line_top(line_of(cached)), top);
+    EXPECT_STREQ(line_text(line_of(cached)), "cached");
+    EXPECT_EQ(line_of(top)->line_count, 1);
+
+    // Not cached yet: the new line is added to the cache.
+    quax* third = store_new_record(0, LR_TEXT_LINE, "textadd", "third", cached);
+    EXPECT_EQ(line_number(third), 2);
+    EXPECT_EQ(cache_find('r', 0, third), third);
 }
 
 TEST_F(Lines, GrowingKeepsEntriesAndStopsAt256) {
