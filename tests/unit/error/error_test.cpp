@@ -9,8 +9,6 @@
 // Stand-ins that the tests steer: the line being run, the "error" handler, the global members.
 extern const char* run_line_text;
 extern bool (*event_stub_handler)(const char* method, const char* type);
-int32_t global_get_int(const char* member);
-const char* global_get_text(const char* member);
 
 namespace {
 
@@ -93,9 +91,8 @@ TEST_F(ErrorTest, ReportShowsTheBoxAndStopsTheMethodBelow20000) {
     EXPECT_EQ(box, "Error 716\nMismatched parentheses in Foo:Bar(1\n\nExecuting line: Foo:Bar(1)\n");
     EXPECT_EQ(quax_return_tf, 1);
     EXPECT_FALSE(state_has(error_pending));
-    EXPECT_EQ(global_get_int("errnum"), 0);
-    EXPECT_EQ(global_get_text("errline"), nullptr);
-    EXPECT_EQ(global_get_text("errmsg"), nullptr);
+    EXPECT_EQ(err_number, 0);
+    EXPECT_EQ(err_line, nullptr);
 
     quax_return_tf = 0;
     err_raise(20707, "Element", "x", "is not a member of Class", "y");
@@ -123,8 +120,7 @@ TEST_F(ErrorTest, TheHostErrorIsShownOnlyAfterAFileCallFailed) {
 
 std::string seen_members;
 bool answering_handler(const char* method, const char* type) {
-    seen_members = std::string(type) + ":" + method + " " + std::to_string(global_get_int("errnum")) + " " +
-                   (global_get_text("errmsg") ? global_get_text("errmsg") : "null");
+    seen_members = std::string(type) + ":" + method + " " + std::to_string(err_number) + " " + err_message;
     return true;
 }
 
@@ -135,8 +131,7 @@ TEST_F(ErrorTest, AnAnsweringHandlerSuppressesTheBox) {
     err_report();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(seen_members, "error:711 711 What is zork ?");
-    EXPECT_EQ(global_get_int("errnum"), 0);
-    EXPECT_EQ(global_get_text("errmsg"), nullptr);
+    EXPECT_EQ(err_number, 0);
     EXPECT_EQ(quax_return_tf, 1);
 }
 

@@ -14,6 +14,12 @@
 
 namespace {
 
+// The expected file lies beside this test's source.
+std::string beside_this_file(const char* name) {
+    std::string here = __FILE__;
+    return here.substr(0, here.rfind('/') + 1) + name;
+}
+
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -134,6 +140,7 @@ TEST(IniFatal, BadLinesEndTheProgramAtStartUp) {
         {"Multiuser=maybe", "INI: Unknown command maybe"},
         {"+Normal=Purple/Black", "INI: Unknown color purple"},
     };
+    ini_reset();
     interpreter_state = 0;
     for (const Case& c : cases)
         EXPECT_EXIT(ini_parse_line(c.line), testing::ExitedWithCode(1), std::string("^\n") + c.message + "\n$");
@@ -149,7 +156,7 @@ TEST(IniDefaultFile, WrittenByteForByteAndReadBackAsOneScheme) {
     ini_flags = INI_DEFAULT_FLAGS;
     ini_explode = 1;
     ini_read(); // finds none: writes the default file and reads it back
-    std::string want = slurp(std::string(std::getenv("QUAX_SOURCE_DIR")) + "/tests/unit/ini/quaxdos.ini");
+    std::string want = slurp(beside_this_file("quaxdos.ini"));
     ASSERT_FALSE(want.empty());
     EXPECT_EQ(slurp(host), want);
     ASSERT_EQ(ini_scheme_count, 1);

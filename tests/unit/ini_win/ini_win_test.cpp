@@ -13,6 +13,12 @@
 
 namespace {
 
+// The expected file lies beside this test's source.
+std::string beside_this_file(const char* name) {
+    std::string here = __FILE__;
+    return here.substr(0, here.rfind('/') + 1) + name;
+}
+
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -29,7 +35,7 @@ TEST(IniWinDefaultFile, WrittenByteForByteReadBackAndLocked) {
     unlink(host);
     ini_flags = INI_DEFAULT_FLAGS;
     ini_read();
-    std::string want = slurp(std::string(std::getenv("QUAX_SOURCE_DIR")) + "/tests/unit/ini_win/quaxwin.ini");
+    std::string want = slurp(beside_this_file("quaxwin.ini"));
     ASSERT_FALSE(want.empty());
     EXPECT_EQ(slurp(host), want);
     ASSERT_EQ(ini_scheme_count, 1);
