@@ -1,7 +1,6 @@
 // Stand-in for the store until records are written to files: values stay in memory, so nothing is
 // loaded, saved or deleted; freeing releases an in-memory record and trimming works on texts in
-// memory. The searches over jobs and windows find nothing yet. Weak, so the
-// real store replaces it when linked.
+// memory. Weak, so the real store replaces it when linked.
 #include <cstring>
 #include "core/line.h"
 #include "core/runstate.h"
@@ -25,10 +24,6 @@
     if (h && line_in_memory(h)) val_free_heap(h);
 }
 
-// No job slots, global structure or windows refer to anything yet.
-[[gnu::weak]] int store_find_reference_anywhere(const char*, quax*) { return 0; }
-[[gnu::weak]] int store_find_window_reference(uint8_t, quax*) { return 0; }
-
 [[gnu::weak]] quax* store_trim_text(quax* line) {
     quax* h = line_value(line);
     if (!h || !(line_of(h)->flags & LR_TEXT_LINE)) return line;
@@ -41,7 +36,7 @@
         line_record* r = line_get(p);
         if (!r || p == top || (r->flags & LR_TOP) || text_line_number(p) <= floor) break;
         const char* s = line_text(r);
-        if (s && *s) break;
+        if ((s && *s) || (line_in_memory(p) && store_find_reference_anywhere(nullptr, p))) break;
         t->line_count -= 1;
         t->flags |= LR_CHANGED | LR_PAGES_CHANGED;
         if (quax* before = text_get_prev(p)) line_of(line_value(before))->next = FAR_NULL;

@@ -103,13 +103,15 @@ quax* val_from_text(const char* text) {
     if (!text || !*text) return nullptr;
     size_t length = std::strlen(text);
     bool numbers = state_has(numbers_recognised);
-    // Words are lowered in a copy: the caller's text may be a constant.
+    // Words are lowered in a copy: the caller's text may be a constant. Without numbers recognised
+    // nothing is lowered, and the scan only reads the text.
     char small[256];
     std::string large;
-    char* word = small;
-    if (length < sizeof small) {
+    char* word = const_cast<char*>(text);
+    if (numbers && length < sizeof small) {
         std::memcpy(small, text, length + 1);
-    } else {
+        word = small;
+    } else if (numbers) {
         large.assign(text, length);
         word = large.data();
     }
