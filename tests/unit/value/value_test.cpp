@@ -439,6 +439,11 @@ TEST_F(Values, StandardWords) {
         EXPECT_TRUE(w->kind & QK_PERMANENT);
     }
     EXPECT_EQ(stoq("else"), val_word(std_else)); // later texts share the word
+    // A flush throws away what is not permanent; the words stay and are still shared.
+    mem_flush('r');
+    EXPECT_EQ(stoq("else"), val_word(std_else));
+    EXPECT_EQ(itoq(1), val_true());
+    EXPECT_STREQ(qtos(val_word(std_esc_key)), "esc_key");
 }
 
 } // namespace
