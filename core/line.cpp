@@ -1,12 +1,20 @@
 // Line records and word entries: making, linking and growing records, and the reference search.
 #include "core/line.h"
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <unordered_set>
 #include <vector>
+#include "core/cache.h"
 #include "core/error.h"
+#include "core/job.h"
 #include "core/memory.h"
+#include "core/runstate.h"
 #include "core/value.h"
 #include "lang/text.h"
+
+extern quax run_frame;          // the current stack frame
+extern quax* global_structure;  // the global structure, once made
 
 quax* line_value(quax* v) {
     if (!v || !(v->kind & QK_RECORD)) return nullptr;
@@ -60,7 +68,6 @@ quax* store_new_record(uint16_t capacity, uint16_t flags, const char* tag, const
         }
     }
     store_grow_record(v, capacity);
-    r->flags = static_cast<uint16_t>(r->flags & ~LR_CHANGED) | (flags & LR_CHANGED);
 
     quax* prev = line_value(previous);
     if (!prev) {
@@ -117,6 +124,26 @@ void store_set_indent(quax* rec) {
     if (const char* t = line_text(r))
         while (t[n] == ' ') ++n;
     r->indent = n;
+}
+
+bool store_page_editing = false;
+
+quax* store_cache_record(quax* v) {
+    if (!v) return nullptr;
+    auto* copy = static_cast<quax*>(cache_find('r', 0, v));
+    if (!copy || copy == v) {
+        cache_add('r', v);
+        return v;
+    }
+    // The copy already cached stays the one in use; it takes over what the new value knows.
+    line_record* mine = line_of(v);
+    line_record* kept = line_of(copy);
+    kept->next = mine->next;
+    kept->top = line_top(mine) == v ? far_of(copy) : FAR_NULL;
+    if (store_page_editing) std::swap(kept->text, mine->text);
+    kept->line_count = mine->line_count;
+    val_free_heap(v);
+    return copy;
 }
 
 // --- Reference search ----------------------------------------------------------------------------
@@ -180,4 +207,46 @@ int store_find_reference(const char* letters, quax* v, quax* s) {
         }
     }
     return 0;
+}
+
+int store_find_reference_anywhere(const char* letters, quax* v) {
+    const bool null_refs = letters && std::strchr(letters, 'n');
+    if (state_has(startup_complete) && global_structure &&
+        store_find_reference(letters, v, global_structure))
+        return 1;
+    if (job_slot_current) job_slot_current->current_frame = run_frame;
+    for (job_slot* slot : job_table) {
+        if (!slot) continue;
+        if (val_equal(&slot->return_value, v)) {
+            if (!null_refs) return 1;
+            std::memset(slot->return_value.data, 0, 4);
+        }
+        // The stack top reaches every frame through the frames' "from" entries.
+        if (store_find_reference(letters, v, &slot->current_frame)) return 1;
+    }
+    return 0;
+}
+
+int store_find_window_reference(uint8_t flag, quax* v) {
+    if (q_is_null(v)) return 0;
+    quax* top = q_is_record(v) ? text_get_top(v) : nullptr;
+    const bool is_line = top && line_get(top) && (line_get(top)->flags & LR_TEXT_LINE);
+    if (top) v = top;
+    bool shown = false;
+    for (job_slot* slot : job_table) {
+        if (!slot) continue;
+        const uint16_t windows = std::min(slot->window_counter, slot->array_capacity);
+        for (uint16_t w = 0; w < windows; ++w) {
+            if (is_line && slot->window_texts) {
+                quax* text = &slot->window_texts[w];
+                if (q_is_record(text) && same_record(text, v) && addr_file(text) == addr_file(v) &&
+                    text_get_top(text) == top)
+                    shown = true;
+            }
+            if (slot->window_structures &&
+                store_find_reference(flag ? "n" : nullptr, v, &slot->window_structures[w]))
+                return 1;
+        }
+    }
+    return shown ? 1 : 0;
 }

@@ -97,9 +97,13 @@ quax* store_new_record(uint16_t capacity, uint16_t flags, const char* tag, const
 int store_grow_record(quax* rec, uint16_t n);
 // Indent := the number of leading blanks of the record's text.
 void store_set_indent(quax* rec);
-// Puts a stored line into the record cache, merging it with a copy already there. Gives the value
-// to use from now on.
+// Puts a stored line into the record cache, merging it with a copy already there (which takes the
+// new value's next line, its line count and, when it was its own top, itself as top; the new value
+// is freed). Gives the value to use from now on.
 quax* store_cache_record(quax* v);
+// Set by the store while stored lines are read again after a page edit: merging a line into the
+// record cache then exchanges the text pointers of the two copies.
+extern bool store_page_editing;
 
 // --- Reference search ----------------------------------------------------------------------------
 // 1 when structure s, or a structure it refers to, refers to value v. Letters: 'a' any file for

@@ -1,7 +1,6 @@
 // Stand-in for the store until records are written to files: values stay in memory, so nothing is
 // loaded, saved or deleted; freeing releases an in-memory record and trimming works on texts in
-// memory. The record cache and the searches over jobs and windows find nothing yet. Weak, so the
-// real store replaces it when linked.
+// memory. Weak, so the real store replaces it when linked.
 #include <cstring>
 #include "core/line.h"
 #include "core/runstate.h"
@@ -18,17 +17,12 @@
 
 // Values stay in memory.
 [[gnu::weak]] void store_save_at_level(int16_t, quax*) {}
-[[gnu::weak]] quax* store_cache_record(quax* v) { return v; }
 
 [[gnu::weak]] void store_free_value(quax* v) {
     if (q_is_null(v) || v->size <= 8) return;
     quax* h = line_value(v);
     if (h && line_in_memory(h)) val_free_heap(h);
 }
-
-// No job slots, global structure or windows refer to anything yet.
-[[gnu::weak]] int store_find_reference_anywhere(const char*, quax*) { return 0; }
-[[gnu::weak]] int store_find_window_reference(uint8_t, quax*) { return 0; }
 
 [[gnu::weak]] quax* store_trim_text(quax* line) {
     quax* h = line_value(line);
@@ -42,7 +36,7 @@
         line_record* r = line_get(p);
         if (!r || p == top || (r->flags & LR_TOP) || text_line_number(p) <= floor) break;
         const char* s = line_text(r);
-        if (s && *s) break;
+        if ((s && *s) || (line_in_memory(p) && store_find_reference_anywhere(nullptr, p))) break;
         t->line_count -= 1;
         t->flags |= LR_CHANGED | LR_PAGES_CHANGED;
         if (quax* before = text_get_prev(p)) line_of(line_value(before))->next = FAR_NULL;

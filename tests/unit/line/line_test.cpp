@@ -1,9 +1,12 @@
 // Line records in memory: making and linking records, growing their entry arrays, and the search
 // for references that decides whether a value may go.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include "core/arena.h"
+#include "core/cache.h"
 #include "core/error.h"
+#include "core/job.h"
 #include "core/line.h"
 #include "core/runstate.h"
 #include "core/value.h"
@@ -43,7 +46,7 @@ TEST_F(Lines, ANewRecordStandsAloneWithItsText) {
     EXPECT_EQ(v->kind, QK_RECORD | QK_INDIRECT | QK_ALLOCATED);
     EXPECT_EQ(q_target(v), v) << "held in memory, its bytes 0-3 reach itself";
     line_record* r = line_of(v);
-    EXPECT_EQ(r->flags, LR_TEXT_LINE | LR_TOP);
+    EXPECT_EQ(r->flags, LR_TEXT_LINE | LR_TOP | LR_CHANGED);
     EXPECT_EQ(line_top(r), v);
     EXPECT_STREQ(line_text(r), "   indented");
     EXPECT_EQ(r->indent, 3);
@@ -71,6 +74,31 @@ TEST_F(Lines, ALineAfterTheLastLineExtendsTheText) {
     // A record that is no text line does not count as a line of the text.
     store_new_record(0, 0, "Struct", nullptr, third);
     EXPECT_EQ(t->line_count, 2);
+}
+
+// A stored line whose next line is already in the record cache: the cached copy is the one linked.
+TEST_F(Lines, ALineAfterAStoredLineJoinsTheRecordCache) {
+    auto stored = [](const char* text, uint16_t line) {
+        quax* v = store_new_record(0, LR_TEXT_LINE, "Stored", text, nullptr);
+        v->kind = QK_RECORD | QK_ALLOCATED;
+        q_set_addr(v, record_address{5, line, 2});
+        return v;
+    };
+    quax* top = stored("top", 0);
+    quax* cached = stored("cached", 1);
+    cache_add('r', cached);
+
+    quax* next = store_new_record(0, LR_TEXT_LINE, "textadd", "fresh", top);
+    EXPECT_EQ(next, cached);
+    EXPECT_EQ(line_next(line_of(top)), cached);
+    EXPECT_EQ(line_top(line_of(cached)), top);
+    EXPECT_STREQ(line_text(line_of(cached)), "cached");
+    EXPECT_EQ(line_of(top)->line_count, 1);
+
+    // Not cached yet: the new line is added to the cache.
+    quax* third = store_new_record(0, LR_TEXT_LINE, "textadd", "third", cached);
+    EXPECT_EQ(line_number(third), 2);
+    EXPECT_EQ(cache_find('r', 0, third), third);
 }
 
 TEST_F(Lines, GrowingKeepsEntriesAndStopsAt256) {
@@ -152,6 +180,57 @@ TEST_F(Lines, AFramesCurrentLineIsNotFollowed) {
     EXPECT_EQ(store_find_reference(nullptr, v, frame), 0);
     line_of(frame)->flags = 0;
     EXPECT_EQ(store_find_reference(nullptr, v, frame), 1);
+}
+
+// The search beyond one structure: the jobs' return values and stacks, and the windows.
+struct Jobs : InMemory {
+    job_slot slot{};
+    quax texts[2]{}, structures[2]{};
+    job_slot* saved[2]{};
+    void SetUp() override {
+        InMemory::SetUp();
+        std::copy(job_table, job_table + 2, saved);
+        job_table[0] = &slot;
+        job_table[1] = nullptr;
+        slot.window_counter = slot.array_capacity = 2;
+        slot.window_texts = texts;
+        slot.window_structures = structures;
+    }
+    void TearDown() override {
+        std::copy(saved, saved + 2, job_table);
+        InMemory::TearDown();
+    }
+};
+
+TEST_F(Jobs, ReferencesFromStacksAndReturnValues) {
+    quax* v = store_new_record(0, 0, "Struct", nullptr, nullptr);
+    EXPECT_EQ(store_find_reference_anywhere(nullptr, v), 0);
+    quax* caller = structure({itoq(1), v});
+    quax* frame = structure({itoq(1), caller}); // its "from" entry reaches the caller
+    quaxcpy(&slot.current_frame, frame);
+    EXPECT_EQ(store_find_reference_anywhere(nullptr, v), 1);
+    EXPECT_EQ(store_find_reference_anywhere("n", v), 0);
+    EXPECT_EQ(q_far(&line_entries(line_of(caller))[1].value), FAR_NULL);
+
+    quaxcpy(&slot.return_value, v);
+    EXPECT_EQ(store_find_reference_anywhere(nullptr, v), 1);
+    store_find_reference_anywhere("n", v);
+    EXPECT_EQ(q_far(&slot.return_value), FAR_NULL);
+}
+
+TEST_F(Jobs, ReferencesFromWindows) {
+    quax* top = store_new_record(0, LR_TEXT_LINE, "textadd", "shown", nullptr);
+    quax* second = store_new_record(0, LR_TEXT_LINE, "textadd", "text", top);
+    EXPECT_EQ(store_find_window_reference(0, second), 0);
+    quaxcpy(&texts[1], top);
+    EXPECT_EQ(store_find_window_reference(0, second), 1) << "a window shows the text";
+    quaxcpy(&texts[1], itoq(0));
+
+    quax* v = store_new_record(0, 0, "Struct", nullptr, nullptr);
+    quaxcpy(&structures[0], structure({itoq(1), v}));
+    EXPECT_EQ(store_find_window_reference(0, v), 1);
+    EXPECT_EQ(store_find_window_reference(1, v), 0);
+    EXPECT_EQ(store_find_window_reference(0, v), 0) << "the flag nulled it";
 }
 
 } // namespace

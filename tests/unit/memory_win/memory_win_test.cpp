@@ -61,6 +61,18 @@ TEST_F(MemoryWin, TooManyBuffersFlushEvenWithPlentyFree) {
     }
 }
 
+TEST_F(MemoryWin, NegativePredictionFlushes) {
+    int32_t start = mem_start_far_k;
+    void* big = mem_far_alloc(8192, "Big", nullptr);
+    mem_start_far_k = 2; // the buffers take more than there was: a negative prediction
+    ASSERT_LT(mem_predict_far_left(), 0);
+    int32_t flushes = cache_flush_count;
+    qfarheapcheck(0);
+    mem_start_far_k = start;
+    mem_far_free(big, "BIG");
+    EXPECT_EQ(cache_flush_count, flushes + 1);
+}
+
 TEST_F(MemoryWin, ReportGoesToQuaxinfoWithCrLf) {
     char dir[] = "/tmp/quaxinfoXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);

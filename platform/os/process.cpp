@@ -1,0 +1,55 @@
+// Processes (see process.h).
+#include "platform/os/process.h"
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+static const char* const process_shell = "/bin/sh";
+
+int os_process_run(const char* command) {
+    std::fflush(nullptr);
+    // The child reports a failed start through a pipe that a successful exec closes.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return -1;
+    bool interactive = !command || !*command;
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(report[0]);
+        close(report[1]);
+        return -1;
+    }
+    if (pid == 0) {
+        close(report[0]);
+        signal(SIGINT, SIG_DFL);
+        if (interactive)
+            execl(process_shell, "sh", static_cast<char*>(nullptr));
+        else
+            execl(process_shell, "sh", "-c", command, static_cast<char*>(nullptr));
+        int e = errno;
+        ssize_t w = write(report[1], &e, sizeof e);
+        (void)w;
+        _exit(127);
+    }
+    close(report[1]);
+    // Ctrl-C at the terminal goes to the command, not to this program meanwhile.
+    struct sigaction ignore{}, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &old);
+    int e = 0;
+    ssize_t n;
+    while ((n = read(report[0], &e, sizeof e)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    int status = 0;
+    pid_t got;
+    while ((got = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    sigaction(SIGINT, &old, nullptr);
+    if (got < 0 || n > 0) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}

@@ -1,0 +1,11 @@
+// Processes: commands run through the host's command interpreter, /bin/sh -c.
+//
+// Running a command is the job of the callers (the exit command, Quax:System), so the text is
+// handed to the interpreter as it stands. Output buffered in this process is written out first,
+// so it comes before the command's.
+#pragma once
+
+// Runs the command and waits for it: its exit status (128 + the signal when a signal ended it),
+// or -1 when the interpreter could not be started. An empty or null command starts the
+// interpreter for the user to type at; it returns when the user leaves it.
+int os_process_run(const char* command);
