@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/fileio.h"
+#include "core/job.h"
 #include "core/flush_seams.h"
 #include "core/memory.h"
 #include "core/report_window.h"
@@ -19,9 +21,6 @@
 #include "core/util.h"
 #include "core/value.h"
 
-// Counted by the buffered-file layer.
-extern int32_t fio_file_reads;
-extern int32_t fio_file_writes;
 
 cache_table cache_records{};
 cache_table cache_strings{};
@@ -95,7 +94,7 @@ bool matches(char kind, const cache_table* c, uint32_t pos, const void* key, uin
     if (e->size > 8 && state_has(strings_per_file)) {
         int16_t file;
         std::memcpy(&file, e->data + 6, 2);
-        return file == job_current_file();
+        return file == (job_slot_current ? job_slot_current->file_number : 0);
     }
     return true;
 }

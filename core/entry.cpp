@@ -8,6 +8,8 @@
 #include "core/cache.h"
 #include "core/entry_seams.h"
 #include "core/error.h"
+#include "core/ini.h"
+#include "core/job.h"
 #include "core/memory.h"
 #include "core/runstate.h"
 #include "core/util.h"
@@ -29,7 +31,8 @@ int16_t quaxmain(int argc, char** argv, const char* arguments) {
     quaxinit(argc, argv, arguments);
     class_read_command_line(argc, argv, arguments);
     class_run_project();
-    if (job_file_number() < 2 || job_exists(1)) {
+    int16_t file = job_slot_current ? job_slot_current->file_number : 0;
+    if (file < 2 || job_table[1]) {
         while (quit_flag == 0) {
             quaxinit(argc, argv, nullptr);
             debugger_start();
@@ -67,8 +70,8 @@ void entry_first_init_rest() {
     rec_open_swap_file();
     cache_init();
     state_set(startup_complete);
-    run_set_depth(1);
-    run_push_frame();
+    run_depth = 1;
+    run_push_first_frame();
     util_random_seed(static_cast<uint32_t>(os_clock_hundredths()));
     startup_once = 1;
 }
@@ -76,18 +79,18 @@ void entry_first_init_rest() {
 // Unwinds the current job: its frames, its saved program values and its levels.
 static void entry_unwind_job() {
     run_pop_all_frames();
-    run_set_depth(0);
-    job_clear_program_values();
+    run_depth = 0;
+    if (job_slot_current) job_slot_current->program_frame = job_slot_current->program_window = {};
     run_release_levels();
 }
 
 void entry_reinit() {
-    if (job_exists(1)) {
+    if (job_table[1]) {
         job_select(1);
         entry_unwind_job();
         quax_return_tf = 0;
-        run_set_depth(1);
-        run_push_frame();
+        run_depth = 1;
+        run_push_first_frame();
         win_select();
         job_select(0);
     }
@@ -98,8 +101,8 @@ void entry_reinit() {
     store_detach_global();
     mem_flush('r');
     rec_open_swap_file();
-    run_set_depth(1);
-    run_push_frame();
+    run_depth = 1;
+    run_push_first_frame();
 }
 
 void entry_init_tail(const std::string& args_tail) {
@@ -116,7 +119,7 @@ void entry_init_tail(const std::string& args_tail) {
 static void entry_bye_unwind() {
     if (state_has(error_pending)) err_report();
     quaxinit(0, nullptr, nullptr);
-    run_set_depth(0);
+    run_depth = 0;
     if (entry_start_dir && entry_start_dir[0]) path_chdir(entry_start_dir);
     run_release_levels();
     mem_flush('n');
@@ -125,8 +128,7 @@ static void entry_bye_unwind() {
 static void entry_bye_release() {
     rec_close_all(false);
     ini_free();
-    job_free_all();
-    entry_free_paths();
+    job_free_all(); // with the path copies
     if (exit_code == 0 && mem_status_on) mem_write_report();
 }
 

@@ -4,20 +4,6 @@
 #pragma once
 #include <cstdint>
 
-// The exit built-in (core/exit_stub.cpp): what Quax:Exit leaves for the end of the program.
-extern int16_t exit_code;  // the code given to Quax:Exit
-extern char* exit_message; // its message ("Exit Msg"), or null
-extern char* exit_command; // its command ("Exit Cmd"), or null
-
-// Job slots (core/job_slots_stub.cpp).
-int16_t job_select(int n);
-void job_free_all();
-bool job_exists(int n);              // slot n has been made
-int16_t job_file_number();           // the current job's record file: 0 none, 1 the swap file
-void job_clear_program_values();     // the current slot's saved program frame and window
-// The INI file (core/ini_file_stub.cpp).
-void ini_read();
-void ini_free();
 // Record files (core/record_files_stub.cpp).
 void rec_alloc_buffers();
 void rec_prepare_swap_file();
@@ -25,9 +11,9 @@ void rec_open_swap_file();
 void rec_close_all(bool keep_swap);
 
 // Frames and levels (lang/stack_frames_stub.cpp).
+extern int16_t run_depth;            // the stack depth
 void run_pop_all_frames();           // pops frames until no current frame remains
-void run_set_depth(int16_t depth);
-void run_push_frame();
+void run_push_first_frame();         // pushes a frame at depth 1
 void run_release_levels();           // releases every level
 // The global structure (lang/global_structure_stub.cpp).
 void global_set_text(const char* member, const char* text);

@@ -26,5 +26,3 @@ bool kbd_poll();
 // Record-file block cache: the ageing limit and test; true when the block should be dropped.
 extern int16_t rec_cache_age_limit;
 bool rec_cache_age(quax* block);
-// The current job's data-file number.
-int16_t job_current_file();

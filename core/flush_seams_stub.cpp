@@ -19,4 +19,3 @@ int16_t rec_cache_age_limit = 0;
 // No index blocks are cached yet; tests set this to make the ageing test drop every block.
 bool rec_stub_age_drops = false;
 bool rec_cache_age(quax*) { return rec_stub_age_drops; }
-int16_t job_current_file() { return 0; }

@@ -1,6 +1,5 @@
-// Stand-in for the global structure until it is built: members are set nowhere. Weak, so the
-// real global structure replaces it when linked.
+// Stand-in for the global structure's tie to the program's data file until the store is built:
+// there is nothing to detach. Weak, so the real store replaces it when linked.
 #include "core/entry_seams.h"
 
-[[gnu::weak]] void global_set_text(const char*, const char*) {}
 [[gnu::weak]] void store_detach_global() {}

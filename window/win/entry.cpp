@@ -5,6 +5,7 @@
 #include <string>
 #include "core/entry.h"
 #include "core/entry_seams.h"
+#include "core/error.h"
 #include "core/memory.h"
 #include "core/runstate.h"
 

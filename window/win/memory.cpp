@@ -1,8 +1,9 @@
 // The quaxwin forms of the tagged-buffer layer: the counted overhead, the memory check that also
 // watches the buffer counts, and the memory report written to "quaxinfo.dat".
-#include <cstdio>
+#include <cstring>
 
 #include "core/cache.h"
+#include "core/fileio.h"
 #include "core/memory.h"
 #include "core/report_window.h"
 #include "core/runstate.h"
@@ -12,7 +13,7 @@ extern const int32_t mem_counted_extra = 33;
 
 namespace {
 // The report file while the report is written, else null.
-std::FILE* mem_report_file = nullptr;
+buffered_file* mem_report_file = nullptr;
 constexpr int32_t FAR_BUFFER_LIMIT = 2000;
 constexpr int32_t NEAR_BUFFER_LIMIT = 180;
 } // namespace
@@ -38,19 +39,24 @@ void mem_report_write(const char* text) {
     if (!text) return;
     if (win_has_current()) win_write_text(text);
     if (!mem_report_file) return;
-    for (const char* p = text; *p; p++) {
-        if (*p == '\n')
-            std::fputs("\r\n", mem_report_file);
-        else
-            std::fputc(*p, mem_report_file);
+    // Runs of text between line ends go out as they stand; each "\n" goes out as CR LF.
+    for (const char* p = text; *p;) {
+        size_t run = std::strcspn(p, "\n");
+        if (run > FIO_BUFFER_SIZE) run = FIO_BUFFER_SIZE;
+        if (run) fio_write_block(mem_report_file, static_cast<uint32_t>(run), p);
+        p += run;
+        if (*p == '\n') {
+            fio_write_block(mem_report_file, 2, "\r\n");
+            p++;
+        }
     }
 }
 
 void mem_write_report() {
     if (mem_far_count == 0 && mem_near_count == 0) return;
-    std::remove("quaxinfo.dat");
-    mem_report_file = std::fopen("quaxinfo.dat", "wb");
+    fio_delete("quaxinfo.dat");
+    mem_report_file = fio_open("w", "quaxinfo.dat");
     mem_write_report_body();
-    if (mem_report_file) std::fclose(mem_report_file);
+    if (mem_report_file) fio_close(mem_report_file);
     mem_report_file = nullptr;
 }

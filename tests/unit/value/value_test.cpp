@@ -346,6 +346,19 @@ TEST_F(Values, StoredReferencesResolveThroughTheRecordCache) {
     EXPECT_EQ(val_get_record(&ref), loaded);
     q_set_addr(&ref, record_address{41, 0, 2}); // not loaded, and no record file to load it from
     EXPECT_EQ(val_resolve(&ref), nullptr);
+
+    // A stored long text names its record too; until loaded it has no characters.
+    const char* text = "a stored long text";
+    quax stored{};
+    q_set_addr(&stored, record_address{50, 0, 2});
+    stored.size = static_cast<uint8_t>(std::strlen(text) + 1);
+    stored.kind = QK_LOWER_TEXT;
+    EXPECT_EQ(qtos(&stored), nullptr);
+    EXPECT_EQ(val_get_text(&stored), nullptr);
+    quax* resident = val_alloc(stored.size, QK_LOWER_TEXT, "quax from file", text);
+    q_set_addr(resident, record_address{50, 0, 2});
+    cache_add('r', resident);
+    EXPECT_STREQ(qtos(&stored), text);
 }
 
 TEST_F(Values, WhileCachesAreBuiltValuesArePermanent) {
@@ -439,6 +452,11 @@ TEST_F(Values, StandardWords) {
         EXPECT_TRUE(w->kind & QK_PERMANENT);
     }
     EXPECT_EQ(stoq("else"), val_word(std_else)); // later texts share the word
+    // A flush throws away what is not permanent; the words stay and are still shared.
+    mem_flush('r');
+    EXPECT_EQ(stoq("else"), val_word(std_else));
+    EXPECT_EQ(itoq(1), val_true());
+    EXPECT_STREQ(qtos(val_word(std_esc_key)), "esc_key");
 }
 
 } // namespace

@@ -1,0 +1,130 @@
+// quaxdos runs from start-up to its end: the exit status from the code of Quax:Exit, the fatal
+// path (also when a second fatal error comes on the way out), the exit command and message, and
+// the "args" member. The debugger's start and the display's mode restore are played here by the
+// test, standing in for the subsystems that will fill them.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include "core/entry.h"
+#include "core/error.h"
+#include "core/runstate.h"
+#include "platform/os/path.h"
+
+namespace {
+enum debugger_act { act_quit, act_exit, act_fatal };
+debugger_act act = act_quit;
+int32_t act_code = 0;
+const char* act_command = "";
+const char* act_message = "";
+bool fatal_in_restore = false;
+std::string args_seen;
+} // namespace
+
+// The debugger's start: what the program's run would do with Quax:Exit or a fatal error.
+void debugger_start() {
+    switch (act) {
+    case act_quit: quit_flag = 1; break;
+    case act_exit: err_exit(act_code, act_command, act_message); break;
+    case act_fatal:
+        exit_code = static_cast<int16_t>(act_code);
+        err_raise(10201, "Cannot load cache");
+        break;
+    }
+}
+void disp_restore_mode() {
+    if (fatal_in_restore) err_raise(10222, "NDEL buffer exceeded");
+}
+void global_set_text(const char* member, const char* text) {
+    if (std::string(member) == "args") args_seen = text ? text : "";
+}
+
+namespace {
+char arg0[] = "quaxdos";
+char* argv1[] = {arg0, nullptr};
+
+[[noreturn]] void run_to_end() { std::exit(quaxmain(1, argv1, nullptr)); }
+
+std::string read_file(const std::string& name) {
+    std::ifstream in(name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(EntryDos, NoProjectEndsWithStatusZero) {
+    act = act_quit;
+    EXPECT_EXIT(run_to_end(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(EntryDos, ExitCodeBecomesTheStatusAndNeverZeroWhenItDoesNotFit) {
+    struct Case { int32_t code; int status; } cases[] = {
+        {7, 7}, {255, 255}, {256, 255}, {300, 255}, {-1, 255}, {32767, 255}};
+    act = act_exit;
+    for (const Case& c : cases) {
+        act_code = c.code;
+        EXPECT_EXIT(run_to_end(), ::testing::ExitedWithCode(c.status), "") << c.code;
+    }
+}
+
+TEST(EntryDos, FatalErrorEndsTheProcessNeverWithStatusZero) {
+    struct Case { int32_t code; bool second_fatal; int status; } cases[] = {
+        {0, false, 1}, {9, false, 9}, {300, false, 255}, {0, true, 1}, {4, true, 4}};
+    act = act_fatal;
+    for (const Case& c : cases) {
+        act_code = c.code;
+        fatal_in_restore = c.second_fatal;
+        EXPECT_EXIT(run_to_end(), ::testing::ExitedWithCode(c.status), "Cannot load cache")
+            << c.code;
+    }
+    fatal_in_restore = false;
+}
+
+TEST(EntryDos, FatalErrorInANormalShutdownEndsAtOnceWithStatusOne) {
+    act = act_quit;
+    fatal_in_restore = true;
+    EXPECT_EXIT(run_to_end(), ::testing::ExitedWithCode(1), "NDEL buffer exceeded");
+    fatal_in_restore = false;
+}
+
+TEST(EntryDos, ExitCommandRunsInPlaceOfTheMessage) {
+    char dir[] = "/tmp/quax_exitXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    std::string out = std::string(dir) + "/stdout", ran = std::string(dir) + "/ran";
+    std::string command = "echo ran   >" + ran + "; exit 42";
+    act = act_exit;
+    act_code = 3;
+    act_command = command.c_str();
+    act_message = "Goodbye";
+    EXPECT_EXIT((std::freopen(out.c_str(), "w", stdout), run_to_end()),
+                ::testing::ExitedWithCode(42), "");
+    EXPECT_EQ(read_file(ran), "ran\n");
+    EXPECT_EQ(read_file(out), "");
+    // Without a command the message is printed after the screen is given back.
+    act_command = "";
+    EXPECT_EXIT((std::freopen(out.c_str(), "w", stdout), run_to_end()),
+                ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(read_file(out), "Goodbye\n");
+    act_message = "";
+    std::system((std::string("rm -rf ") + dir).c_str());
+}
+
+TEST(EntryDos, ArgsHoldTheProgramPathAndEveryArgumentWhole) {
+    std::string long_word(1000, 'w'); // far past any fixed buffer of the command line
+    char a1[] = "-x";
+    char* argv[] = {arg0, a1, long_word.data(), nullptr};
+    char path[PATH_DOS_SIZE];
+    ASSERT_TRUE(path_program(path, sizeof path));
+    std::string expected = std::string(path) + " -x " + long_word;
+    act = act_quit;
+    EXPECT_EXIT(
+        {
+            quaxinit(3, argv, nullptr);
+            std::exit(args_seen == expected ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+// quaxwin's start-up and end: the "args" member from the one command string, and the exit
+// message shown in a box titled "Message" while the exit command never runs.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <string>
+#include "core/entry.h"
+#include "core/error.h"
+#include "core/runstate.h"
+#include "platform/os/path.h"
+
+namespace {
+std::string args_seen, args_after_reinit, box;
+const char* act_command = nullptr;
+} // namespace
+
+void debugger_start() {
+    args_after_reinit = args_seen; // the debugger runs after a re-initialisation
+    err_exit(5, act_command, "See you");
+}
+void global_set_text(const char* member, const char* text) {
+    if (std::string(member) == "args") args_seen = text ? text : "";
+}
+void win_message_box(const char* text, const char* caption) {
+    box = std::string(caption) + "|" + text;
+}
+
+namespace {
+
+TEST(EntryWin, ArgsFromTheCommandStringAndAfterReinitialisation) {
+    char path[PATH_DOS_SIZE];
+    ASSERT_TRUE(path_program(path, sizeof path));
+    EXPECT_EXIT(
+        {
+            quaxinit(0, nullptr, "proj  -x");
+            bool first = args_seen == std::string(path) + " proj  -x";
+            quaxinit(0, nullptr, nullptr);
+            std::exit(first && args_seen == std::string(path) + " " ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(EntryWin, ExitMessageInABoxAndTheCommandNeverRuns) {
+    // With a command: no box, no command; the status is the exit code.
+    act_command = "exit 42";
+    EXPECT_EXIT(std::exit(quaxmain(0, nullptr, "") == 5 && box.empty() ? 0 : 3),
+                ::testing::ExitedWithCode(0), "");
+    act_command = nullptr;
+    EXPECT_EXIT(std::exit(quaxmain(0, nullptr, "") == 5 && box == "Message|See you" ? 0 : 3),
+                ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace
