@@ -2,22 +2,21 @@
 #include "core/error.h"
 #include <cstdio>
 #include <cstring>
+#include "core/entry.h"
 #include "core/job.h"
 #include "core/memory.h"
 #include "core/runstate.h"
 #include "platform/os/file.h"
 
-// Seams until the interpreter, the global structure, events, message boxes, the window system
-// and shutdown exist (lang/frame_stub.cpp, lang/global_stub.cpp, lang/event_stub.cpp,
-// window/msgbox_stub.cpp, window/window_stub.cpp, core/entry_stub.cpp).
+// Seams until the interpreter, the global structure, events, message boxes and the window system
+// exist (lang/frame_stub.cpp, lang/global_stub.cpp, lang/global_structure_stub.cpp,
+// lang/event_stub.cpp, window/msgbox_stub.cpp, window/window_stub.cpp).
 const char* run_current_line_text();
 void global_set_int(const char* member, int32_t value);
 void global_set_text(const char* member, const char* text);
 bool event_do_error(const char* method);
 int msg_box_text(const char* title, const char* text, const char* type);
 void win_store_current_input();
-[[noreturn]] void entry_fatal_exit();
-[[noreturn]] void entry_end_program();
 
 int16_t err_number = 0;
 int16_t err_dos = 0;
