@@ -35,6 +35,7 @@ std::vector<item> script;
 size_t next_item = 0;
 uint32_t wait_left = 0;
 bool waiting = false;
+int unsettled_polls = 0; // quiet polls since a click that the driver has not yet shown released
 
 // ---- Reading the script -------------------------------------------------------------------------
 
@@ -242,7 +243,7 @@ void headless_start() {
     pc_video_reset(rows && *rows ? std::atoi(rows) : 25);
     pc_mouse_reset_state(true);
     script.clear();
-    next_item = 0, wait_left = 0, waiting = false;
+    next_item = 0, wait_left = 0, waiting = false, unsettled_polls = 0;
     const char* path = std::getenv("QUAX_KEYS");
     if (!path || !*path) return;
     std::ifstream in(path, std::ios::binary);
@@ -254,8 +255,17 @@ void headless_start() {
 
 void headless_stop() {}
 
+// A click waits until the program's polls have seen the button go down and come up, so that
+// clicks in a row are told apart (and two make a double press); a program that never reads the
+// mouse loses the click after a few quiet polls.
 bool headless_poll(bool wait) {
-    if (!wait) return pc_machine_quiet() && step(false);
+    if (!wait) {
+        if (!pc_machine_quiet()) return false;
+        if (!pc_mouse_settled() && ++unsettled_polls <= 3) return false;
+        pc_mouse_settle();
+        unsettled_polls = 0;
+        return step(false);
+    }
     while (!step(true)) {
     }
     return true;

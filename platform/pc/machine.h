@@ -84,6 +84,9 @@ void pc_mouse_buttons(uint16_t buttons);
 uint16_t pc_mouse_held();
 // Down until the driver has reported it once, then up: one press as a poll sees it.
 void pc_mouse_click(uint16_t button);
+// False from a click until the driver has reported it down and then up again.
+bool pc_mouse_settled();
+void pc_mouse_settle(); // the program does not read the mouse: forget the click
 
 // ---- Ports (ports.cpp) --------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@ int show_count = -1; // the cursor shows while this is 0
 int row = 12, col = 40;
 uint16_t held = 0;    // buttons down
 uint16_t clicked = 0; // buttons down until the next report
+bool click_seen = false; // a click was reported down; the next report shows it up
 uint16_t screen_mask = 0x77FF, cursor_mask = 0x7700;
 
 } // namespace
@@ -23,6 +24,7 @@ void pc_mouse_reset_state(bool has_mouse) {
     show_count = -1;
     row = pc_video_rows() / 2, col = pc_video_cols() / 2;
     held = clicked = 0;
+    click_seen = false;
     screen_mask = 0x77FF, cursor_mask = 0x7700;
 }
 
@@ -42,6 +44,7 @@ void pc_mouse_hide() { --show_count; }
 pc_mouse_status pc_mouse_get() {
     pc_start();
     const uint16_t buttons = held | clicked;
+    click_seen = clicked != 0;
     clicked = 0;
     return {buttons, static_cast<uint16_t>(col * 8), static_cast<uint16_t>(row * 8)};
 }
@@ -67,3 +70,5 @@ void pc_mouse_move(int r, int c) {
 void pc_mouse_buttons(uint16_t buttons) { held = buttons & 7; }
 uint16_t pc_mouse_held() { return held; }
 void pc_mouse_click(uint16_t button) { clicked |= button & 7; }
+bool pc_mouse_settled() { return clicked == 0 && !click_seen; }
+void pc_mouse_settle() { clicked = 0, click_seen = false; }

@@ -42,8 +42,17 @@ void put_text(uint8_t* video, int row, int col, const char* s, uint8_t attribute
     video[(6 * 80 + 10) * 2] = frame[4], video[(6 * 80 + 39) * 2] = frame[5];
     put_text(video, 4, 12, "ready \x01 caf\x82", 0x1E);
     pc_video_set_cursor(0, 4, 30);
+    pc_mouse_reset(nullptr);
+    pc_mouse_show();
+    uint16_t last_buttons = 0;
     for (;;) {
         uint16_t word;
+        const pc_mouse_status m = pc_mouse_get();
+        if (m.buttons != last_buttons) {
+            std::fprintf(out, "mouse %d %d %d\n", m.buttons, m.y / 8, m.x / 8);
+            std::fflush(out);
+            last_buttons = m.buttons;
+        }
         if (demo_break.exchange(false)) {
             word = pc_kbd_read_ext(); // the break's own key
             std::fprintf(out, "break %04x\n", word);
@@ -116,13 +125,17 @@ TEST(Terminal, DrawsTheScreenAndDecodesKeysInARealTerminal) {
                               " 'QUAX_DISPLAY=terminal QUAX_PC_DEMO=" + out + " " + self + "'")
                                  .c_str()));
     auto pane = [&] { return run(tmux + "capture-pane -p -t " + session); };
-    auto keys = [&](const std::string& k) { std::system((tmux + "send-keys -t " + session + " " + k).c_str()); };
+    auto keys = [&](const std::string& k) {
+        std::system(("bash -c \"" + tmux + "send-keys -t " + session + " " + k + "\"").c_str());
+    };
     const bool ready = eventually([&] { return pane().find("ready") != std::string::npos; });
     std::string screen = pane();
     if (ready) {
         // Type one key at a time, each seen before the next, so no two run together.
         int lines = 0;
-        for (const char* k : {"a", "F10", "M-x", "C-PPage", "BTab", "S-F4", "Up", "C-c", "Escape"}) {
+        // A mouse report goes through as the terminal would send it (a press, then a release).
+        for (const char* k : {"a", "F10", "M-x", "C-PPage", "BTab", "S-F4", "Up", "C-c",
+                              "-l $'\\e[<0;11;6M'", "-l $'\\e[<0;11;6m'", "Escape"}) {
             keys(k);
             ++lines;
             eventually([&] {
@@ -138,7 +151,8 @@ TEST(Terminal, DrawsTheScreenAndDecodesKeysInARealTerminal) {
     EXPECT_NE(screen.find("╔════"), std::string::npos) << screen;
     EXPECT_NE(screen.find("║ ready ☺ café"), std::string::npos) << screen;
     EXPECT_NE(screen.find("last 4400"), std::string::npos) << screen;
-    EXPECT_EQ(slurp(out), "1e61\n4400\n2d00\n84e0\n0f00\n5700\n48e0\nbreak 2e03\n011b\ndone\n");
+    EXPECT_EQ(slurp(out), "1e61\n4400\n2d00\n84e0\n0f00\n5700\n48e0\nbreak 2e03\n"
+                          "mouse 1 5 10\nmouse 0 5 10\n011b\ndone\n");
 }
 
 } // namespace

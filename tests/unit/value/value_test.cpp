@@ -264,7 +264,7 @@ TEST_F(Values, NullsInCopyAndEquality) {
     rec_copy_address(&b, &a);
     EXPECT_EQ(std::memcmp(&a, &b, 8), 0);
     rec_copy_address(&b, nullptr);
-    EXPECT_EQ(b.block, 0);
+    EXPECT_EQ(int32_t{b.block}, 0);
 }
 
 TEST_F(Values, SplitLines) {
@@ -276,7 +276,7 @@ TEST_F(Values, SplitLines) {
         got += std::string(qtos(l) ? qtos(l) : "") + "|";
     EXPECT_EQ(got, "a|b||");
     EXPECT_EQ(lines, 3);
-    EXPECT_EQ(line_of(first)->line_count, 2);
+    EXPECT_EQ(int32_t{line_of(first)->line_count}, 2);
 }
 
 // A structure in memory with the given entry values, built by hand so that resolution is seen
