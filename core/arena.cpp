@@ -81,6 +81,7 @@ uint64_t budget_from_environment() {
         long long v = std::strtoll(e, &end, 10);
         if (end && *end == 0 && v > 0) kb = v;
     }
+    if (kb > (1LL << 22)) kb = 1LL << 22; // no more than the arena can hold
     return static_cast<uint64_t>(kb) * 1024;
 }
 

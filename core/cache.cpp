@@ -166,12 +166,8 @@ void* cache_find(char kind, uint32_t length, const void* key, uint8_t kind_bits)
     cache_table* c = table_of(kind);
     if (!key || !c || c->state != 1 || !c->slots) return nullptr;
     void* found = nullptr;
-    bool ended = false;
     probe(kind, c, home_slot(kind, c, key, length), [&](uint32_t pos, bool first) {
-        if (slot_empty(kind, c, pos)) {
-            ended = true;
-            return false;
-        }
+        if (slot_empty(kind, c, pos)) return false;
         if (matches(kind, c, pos, key, length, kind_bits)) {
             c->hits++;
             if (first) c->hash_firsts++;
@@ -190,7 +186,6 @@ void* cache_find(char kind, uint32_t length, const void* key, uint8_t kind_bits)
         return true;
     });
     if (!found) c->misses++;
-    (void)ended;
     return found;
 }
 

@@ -21,6 +21,13 @@ void quaxinit(int argc, char** argv, const char* arguments);
 // The process status (see above). When start-up never completed it ends the process itself.
 int quaxbye();
 
+// Quax:System (command), quaxdos: suspends the program, runs the command through the host's
+// interpreter (an empty one starts the interpreter for the user, left with EXIT) and brings the
+// program back. The command's status as an integer value (null for 0; -1 when the interpreter
+// could not be started). Defined by the quaxdos form only.
+struct quax;
+quax* entry_quax_system(quax* command);
+
 // The fatal path, called by err_raise after the fatal box: shuts down once and ends the process.
 [[noreturn]] void entry_fatal_exit();
 // The exit request before start-up completed: quaxbye, which ends the process.

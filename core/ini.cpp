@@ -202,9 +202,11 @@ void ini_parse_line(const char* line) {
                 w->line_style[sizeof w->line_style - 1] = 0;
             }
             break;
-        case COLOUR:
-            if (w) w->attributes[k.arg] = ini_parse_colours(value);
+        case COLOUR: {
+            uint8_t a = ini_parse_colours(value);
+            if (w) w->attributes[k.arg] = a;
             break;
+        }
         }
         return;
     }

@@ -1,11 +1,12 @@
 // Job slots (see job.h).
 #include "core/job.h"
 #include <cstring>
+#include "core/entry.h"
 #include "core/memory.h"
 #include "core/runstate.h"
 
 // Seams until frames, events, windows, the keyboard and record files exist (lang/frame_stub.cpp,
-// lang/event_stub.cpp, window/window_stub.cpp, core/record_stub.cpp, core/entry_stub.cpp).
+// lang/event_stub.cpp, window/window_stub.cpp, core/record_stub.cpp).
 extern quax run_frame;        // the current stack frame
 extern int16_t run_depth;     // the stack depth
 void run_store_frames();
@@ -22,7 +23,6 @@ int16_t rec_file_counter();
 int32_t rec_swap_write(const void* data, uint32_t length);
 bool rec_swap_read(int32_t block, void* data, uint32_t length);
 void rec_swap_delete(int32_t block);
-void entry_free_paths();
 
 job_slot* job_table[2] = {nullptr, nullptr};
 job_slot* job_slot_current = nullptr;
@@ -124,4 +124,14 @@ void job_handle_break_key() {
     // In the debugger's job the break is dropped.
     if (!q_is_null(&run_frame) && job_current == 0 && job_slot_current == job_table[0])
         event_do("ctrl_break_key", "key");
+}
+
+bool job_exists(int n) { return n >= 0 && n < 2 && job_table[n] != nullptr; }
+
+int16_t job_file_number() { return job_slot_current ? job_slot_current->file_number : 0; }
+
+void job_clear_program_values() {
+    if (!job_slot_current) return;
+    job_slot_current->program_frame = {};
+    job_slot_current->program_window = {};
 }

@@ -58,5 +58,11 @@ void job_free_all();
 // Writes the window arrays of both slots to the swap file and frees them; reads them back.
 void job_swap_out();
 void job_swap_in();
+// Slot n has been made.
+bool job_exists(int n);
+// The current job's record file: 0 none, 1 the swap file, 2 and up data files.
+int16_t job_file_number();
+// Forgets the current slot's saved program frame and window structure.
+void job_clear_program_values();
 // Before a line runs: a pending Ctrl-Break key enters the debugger from the program's job.
 void job_handle_break_key();

@@ -120,10 +120,10 @@ int store_grow_record(quax* rec, uint16_t n) {
 void store_set_indent(quax* rec) {
     line_record* r = line_get(rec);
     if (!r) return;
-    uint16_t n = 0;
+    size_t n = 0;
     if (const char* t = line_text(r))
         while (t[n] == ' ') ++n;
-    r->indent = n;
+    r->indent = static_cast<uint16_t>(std::min<size_t>(n, UINT16_MAX));
 }
 
 bool store_page_editing = false;

@@ -6,3 +6,5 @@
 [[gnu::weak]] void rec_prepare_swap_file() {}
 [[gnu::weak]] void rec_open_swap_file() {}
 [[gnu::weak]] void rec_close_all(bool) {}
+[[gnu::weak]] void rec_close_handles() {}
+[[gnu::weak]] void rec_free_buffers() {}

@@ -287,11 +287,12 @@ quax* val_resolve(quax* v) {
     if (q_far(v) == 0 && !q_is_double(v)) return nullptr;
     if (q_is_heap(v) || v->size <= 8) return v;
     if (q_is_record(v) && v->size > QS_RECORD) return val_resolve(val_resolve_member("na", v));
-    if (q_is_record(v) && !(v->kind & QK_INDIRECT)) {
+    // A stored record or long value: its data bytes name its record, whose resident copy the
+    // record cache holds or the loader reads.
+    if (!(v->kind & QK_INDIRECT)) {
         if (quax* hit = val_record_cache_find(v)) return hit;
         return store_load_value(v);
     }
-    if (!(v->kind & QK_INDIRECT)) return v;
     quax* p = q_target(v);
     for (int i = 0; p && i < max_chain; i++) {
         if (q_is_heap(p) || q_target(p) == p) return p;
@@ -407,7 +408,8 @@ char* val_get_text(quax* v) {
     }
     if (q_is_text(v)) {
         if (v->size <= 8) return reinterpret_cast<char*>(v->data);
-        quax* base = q_is_heap(v) ? v : q_target(v);
+        // A stored long text names its record, not memory: it has no characters until loaded.
+        quax* base = q_is_heap(v) ? v : (v->kind & QK_INDIRECT) ? q_target(v) : nullptr;
         return base ? q_payload(base) : nullptr;
     }
     if (q_is_int(v)) {

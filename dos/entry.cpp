@@ -1,21 +1,35 @@
 // The quaxdos forms of start-up and shutdown: the break handlers, the memory figures as found,
 // the "args" text from the argument vector, and a shutdown that gives the screen back and can
-// hand over to the command given to Quax:Exit.
+// hand over to the command given to Quax:Exit; and Quax:System, the shell.
 #include <cfenv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "core/cache.h"
 #include "core/entry.h"
 #include "core/entry_seams.h"
 #include "core/error.h"
+#include "core/flush_seams.h"
+#include "core/job.h"
 #include "core/memory.h"
 #include "core/runstate.h"
+#include "core/value.h"
 #include "platform/os/process.h"
 
-// The DOS keyboard and mouse (dos/keyboard_break_stub.cpp until they are built).
+// The DOS keyboard and mouse (dos/keyboard_mouse_stub.cpp until they are built).
 void kbd_install_break();
 void kbd_restore_break();
 void mse_reset();
+void mse_hide_all();
+void mse_show();
+// The DOS screen driver (dos/screen_stub.cpp until it is built): the job's screen image saved and
+// brought back, the hardware cursor put at the current window's cursor, the screen cleared; the
+// current window forgotten.
+void disp_save_job_screen();
+void disp_cursor_to_window();
+void disp_clear_screen();
+void disp_activate_job_screen();
+void win_clear_current();
 
 void quaxinit(int argc, char** argv, const char* /*arguments*/) {
     if (!startup_once) {
@@ -72,3 +86,38 @@ static void dos_exit_step() {
 }
 
 int quaxbye() { return entry_bye(dos_give_back, dos_exit_step); }
+
+quax* entry_quax_system(quax* command) {
+    win_select();
+    // The whole command goes to the interpreter: cutting it could change what it does.
+    std::string text;
+    if (command)
+        if (const char* t = qtos(command)) text = t;
+    mse_hide_all();
+    disp_save_job_screen();
+    if (!text.empty()) disp_cursor_to_window();
+    // Give up everything the other program could make us lose.
+    mem_flush('n');
+    rec_close_handles();
+    job_swap_out();
+    rec_free_buffers();
+    kbd_flush();
+    if (text.empty()) {
+        disp_restore_mode();
+        disp_clear_screen();
+        std::printf("Type 'EXIT' to Return to Quax!\n");
+    }
+    win_clear_current();
+    if (mem_status_on) mem_write_report();
+    int result = os_process_run(text.c_str());
+    // Bring the program back.
+    std::fesetenv(FE_DFL_ENV);
+    rec_alloc_buffers();
+    job_swap_in();
+    cache_init();
+    run_reload_frames();
+    win_restore_job();
+    disp_activate_job_screen();
+    mse_show();
+    return itoq(result);
+}

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include "core/job.h"
 #include "core/line.h"
 #include "core/memory.h"
 #include "core/runstate.h"
@@ -185,6 +186,13 @@ void word_parse_line(bool numbers, quax* line) {
     else state_clear(numbers_recognised);
     state_set(parsing);
 
+    // Long words are saved in the line's own file.
+    int16_t file;
+    std::memcpy(&file, h->data + 6, 2);
+    job_slot* job = file ? job_slot_current : nullptr;
+    const int16_t saved_file = job ? job->file_number : 0;
+    if (job) job->file_number = file;
+
     std::string copy(text);
     parse_line = h;
     parse_copy = copy.data();
@@ -194,6 +202,7 @@ void word_parse_line(bool numbers, quax* line) {
     parse_line = saved_line;
     parse_copy = saved_copy;
     parse_full = saved_full;
+    if (job) job->file_number = saved_file;
     state_clear(numbers_recognised | parsing);
     state_set(saved);
 }

@@ -126,8 +126,11 @@ static bool range_lock(int handle, int32_t offset, int32_t length, short type) {
     return fail();
 }
 
+// A handle opened for reading only cannot hold a write lock here, as it can under DOS; it takes
+// a read lock, which still keeps every writer's lock off the range.
 bool os_file_lock(int handle, int32_t offset, int32_t length) {
-    return range_lock(handle, offset, length, F_WRLCK);
+    int mode = ::fcntl(handle, F_GETFL);
+    return range_lock(handle, offset, length, mode >= 0 && (mode & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK);
 }
 bool os_file_unlock(int handle, int32_t offset, int32_t length) {
     return range_lock(handle, offset, length, F_UNLCK);

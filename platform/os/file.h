@@ -33,8 +33,8 @@ int32_t os_file_seek(int handle, int32_t offset, int origin);
 int32_t os_file_size(int handle);
 // Cuts or extends the file to the length.
 bool os_file_resize(int handle, int32_t length);
-// Takes (without waiting) or releases a write lock on a byte range. A range that another handle
-// holds, in this process or another, is refused.
+// Takes (without waiting) or releases a write lock on a byte range (a read lock for a handle open
+// for reading only). A range that another handle holds, in this process or another, is refused.
 bool os_file_lock(int handle, int32_t offset, int32_t length);
 bool os_file_unlock(int handle, int32_t offset, int32_t length);
 // Brings the file's data and length on disk up to date.

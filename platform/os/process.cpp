@@ -3,7 +3,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,4 +57,27 @@ int os_process_run(const char* command) {
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
+}
+
+bool os_instance_claim(const char* key) {
+    uint64_t h = 1469598103934665603ull; // the key's hash names the lock file
+    for (const char* p = key ? key : ""; *p; p++) h = (h ^ static_cast<uint8_t>(*p)) * 1099511628211ull;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::string dir = runtime && *runtime ? runtime : "/tmp";
+    char name[64];
+    std::snprintf(name, sizeof name, "/quax-%u-%016llx.lock", static_cast<unsigned>(getuid()),
+                  static_cast<unsigned long long>(h));
+    // Never through a link that someone else planted, and private to this user.
+    int fd = open((dir + name).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return true; // no place for the claim: nothing to refuse on
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_uid != getuid()) {
+        close(fd);
+        return true;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return false;
+    }
+    return true; // the descriptor stays open, holding the claim, until the process ends
 }

@@ -9,3 +9,8 @@
 // or -1 when the interpreter could not be started. An empty or null command starts the
 // interpreter for the user to type at; it returns when the user leaves it.
 int os_process_run(const char* command);
+
+// Claims the one running instance of a program, named by key (its program file): true when no
+// other process holds the claim. The claim lasts until this process ends; a process that ends in
+// any way gives it up. The claim is a lock on a private file in the user's runtime directory.
+bool os_instance_claim(const char* key);

@@ -84,12 +84,16 @@ void pc_mouse_buttons(uint16_t buttons);
 uint16_t pc_mouse_held();
 // Down until the driver has reported it once, then up: one press as a poll sees it.
 void pc_mouse_click(uint16_t button);
+// False from a click until the driver has reported it down and then up again.
+bool pc_mouse_settled();
+void pc_mouse_settle(); // the program does not read the mouse: forget the click
 
 // ---- Ports (ports.cpp) --------------------------------------------------------------------------
 
 void pc_port_close_all();
 
-// ---- Code page 437 (cp437.cpp) --------------------------------------------------------------------
+// ---- Code page 437 (cp437.cpp)
+// --------------------------------------------------------------------
 
 char32_t pc_cp437_to_unicode(uint8_t c);
 int pc_cp437_from_unicode(char32_t u); // -1 when the character is not in the code page

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 #include "core/entry.h"
+#include "platform/os/path.h"
+#include "platform/os/process.h"
 
 extern "C" uint16_t qwin_hInstance, qwin_hPrevInstance;
 
@@ -12,7 +14,13 @@ int main(int argc, char** argv) {
         if (i > 1) line += ' ';
         line += argv[i];
     }
-    qwin_hInstance = 1;     // this program's one instance
-    qwin_hPrevInstance = 0; // a second instance is told by the INI reader's own check
+    // Another instance of this program file running in this directory makes the previous-instance
+    // handle non-zero; the INI reader then refuses to start without multi-user mode. Instances in
+    // other directories keep their swap files apart, so they are not counted.
+    char program[PATH_DOS_SIZE], dir[PATH_DOS_SIZE];
+    if (!path_program(program, sizeof program)) program[0] = 0;
+    if (!path_current_dir(dir, sizeof dir)) dir[0] = 0;
+    qwin_hPrevInstance = os_instance_claim((std::string(program) + "|" + dir).c_str()) ? 0 : 1;
+    qwin_hInstance = static_cast<uint16_t>(qwin_hPrevInstance + 1);
     return quaxmain(0, nullptr, line.c_str());
 }

@@ -11,6 +11,7 @@
 #include "core/entry.h"
 #include "core/error.h"
 #include "core/runstate.h"
+#include "core/value.h"
 #include "platform/os/path.h"
 
 namespace {
@@ -109,6 +110,22 @@ TEST(EntryDos, ExitCommandRunsInPlaceOfTheMessage) {
     EXPECT_EQ(read_file(out), "Goodbye\n");
     act_message = "";
     std::system((std::string("rm -rf ") + dir).c_str());
+}
+
+TEST(EntryDos, SystemRunsTheCommandAndTheProgramGoesOn) {
+    // The command's status comes back as an integer, 0 as null; a command longer than DOS took
+    // runs whole; the caches are rebuilt, so the program goes on to a normal end.
+    std::string long_command = "exit 3 " + std::string(200, ' ') + "# the end";
+    act = act_quit;
+    EXPECT_EXIT(
+        {
+            quaxinit(1, argv1, nullptr);
+            quax* three = entry_quax_system(stoq(long_command.c_str()));
+            quax* zero = entry_quax_system(stoq("true"));
+            bool ok = three && qtoi(three) == 3 && zero == nullptr;
+            std::exit(ok && quaxbye() == 0 ? 0 : 9);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(EntryDos, ArgsHoldTheProgramPathAndEveryArgumentWhole) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -125,6 +126,28 @@ TEST_F(Buffers, BudgetExhaustedIsFatalOutOfMemory) {
     EXPECT_GE(arena_in_use, before + 100000);
     mem_far_free(p, "BIG");
     EXPECT_EQ(arena_in_use, before);
+}
+
+// Each case runs in a fresh process, where the arena is not yet reserved.
+TEST(ArenaBudget, ComesFromQuaxMemoryKb) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct {
+        const char* setting;
+        uint64_t kb;
+    } cases[] = {{"100", 100}, {nullptr, 16384}, {"", 16384}, {"abc", 16384}, {"-5", 16384}};
+    for (auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                if (c.setting)
+                    setenv("QUAX_MEMORY_KB", c.setting, 1);
+                else
+                    unsetenv("QUAX_MEMORY_KB");
+                arena_init();
+                std::exit(arena_budget == c.kb * 1024 && mem_far_left_kb() == int32_t(c.kb) ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << (c.setting ? c.setting : "(unset)");
+    }
 }
 
 TEST_F(Buffers, TempUsesTheCallersBufferOnlyWhenTheTextFitsWithRoom) {

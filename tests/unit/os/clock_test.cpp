@@ -1,7 +1,8 @@
 // The clock pinned by QUAX_CLOCK, the virtual clock of headless runs, and setting the date and
-// time; commands run through the host's interpreter.
+// time; commands run through the host's interpreter, and the claim of a single instance.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <string>
 #include "platform/os/clock.h"
 #include "platform/os/process.h"
 
@@ -77,6 +78,17 @@ TEST(Process, CommandsRunThroughTheShellAndGiveTheirStatus) {
     EXPECT_EQ(os_process_run("true  &&   exit 0"), 0);
     EXPECT_EQ(os_process_run("kill -9 $$"), 128 + 9);
     EXPECT_EQ(os_process_run("no-such-command-here 2>/dev/null"), 127);
+}
+
+TEST(Process, OneInstanceClaimPerKey) {
+    char dir[] = "/tmp/quax_claimXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    setenv("XDG_RUNTIME_DIR", dir, 1);
+    EXPECT_TRUE(os_instance_claim("C:\\BIN\\QUAXWIN|C:\\WORK"));
+    EXPECT_FALSE(os_instance_claim("C:\\BIN\\QUAXWIN|C:\\WORK")); // held: a second instance
+    EXPECT_TRUE(os_instance_claim("C:\\BIN\\QUAXWIN|C:\\OTHER"));
+    unsetenv("XDG_RUNTIME_DIR");
+    std::system((std::string("rm -rf ") + dir).c_str());
 }
 
 } // namespace

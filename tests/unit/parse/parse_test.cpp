@@ -1,10 +1,12 @@
 // The tokenizer: source lines and the word entries they give, and the readers of single words.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include <vector>
 #include "core/arena.h"
 #include "core/error.h"
 #include "core/line.h"
+#include "core/store_stub.h"
 #include "core/runstate.h"
 #include "core/value.h"
 #include "tests/unit/in_memory.h"
@@ -103,6 +105,26 @@ TEST_F(Parse, WordsBeyond256AreDropped) {
     word_parse_line(false, line);
     EXPECT_EQ(line_of(line)->count, 256);
     EXPECT_EQ(err_number, 334);
+}
+
+// Lines of arbitrary bytes, weighted towards the characters the tokenizer treats specially: every
+// one parses without reading past its text, and each entry stays within the line.
+TEST_F(Parse, ArbitraryLinesParseSafely) {
+    const char special[] = " :'\"{}|+-.\\eE09aZ(=,\x01\xff";
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int n = 0; n < 2000; ++n) {
+        std::string line(next() % 80, ' ');
+        for (char& c : line) c = next() % 4 ? special[next() % (sizeof special - 1)] : char(1 + next() % 255);
+        quax* l = text_append_line(line.c_str(), nullptr);
+        word_parse_line(n % 2, l);
+        line_record* r = line_get(l);
+        ASSERT_LE(r->count, r->capacity);
+        const size_t length = r->text ? std::strlen(line_text(r)) : 0; // after tab expansion
+        for (int i = 0; i < r->count; ++i) ASSERT_LE(line_entries(r)[i].column, length);
+        EXPECT_FALSE(interpreter_state & parsing);
+        store_free_value(l);
+    }
 }
 
 TEST_F(Parse, WordKinds) {

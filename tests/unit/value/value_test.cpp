@@ -264,7 +264,7 @@ TEST_F(Values, NullsInCopyAndEquality) {
     rec_copy_address(&b, &a);
     EXPECT_EQ(std::memcmp(&a, &b, 8), 0);
     rec_copy_address(&b, nullptr);
-    EXPECT_EQ(b.block, 0);
+    EXPECT_EQ(int32_t{b.block}, 0);
 }
 
 TEST_F(Values, SplitLines) {
@@ -276,7 +276,7 @@ TEST_F(Values, SplitLines) {
         got += std::string(qtos(l) ? qtos(l) : "") + "|";
     EXPECT_EQ(got, "a|b||");
     EXPECT_EQ(lines, 3);
-    EXPECT_EQ(line_of(first)->line_count, 2);
+    EXPECT_EQ(int32_t{line_of(first)->line_count}, 2);
 }
 
 // A structure in memory with the given entry values, built by hand so that resolution is seen
@@ -346,6 +346,19 @@ TEST_F(Values, StoredReferencesResolveThroughTheRecordCache) {
     EXPECT_EQ(val_get_record(&ref), loaded);
     q_set_addr(&ref, record_address{41, 0, 2}); // not loaded, and no record file to load it from
     EXPECT_EQ(val_resolve(&ref), nullptr);
+
+    // A stored long text names its record too; until loaded it has no characters.
+    const char* text = "a stored long text";
+    quax stored{};
+    q_set_addr(&stored, record_address{50, 0, 2});
+    stored.size = static_cast<uint8_t>(std::strlen(text) + 1);
+    stored.kind = QK_LOWER_TEXT;
+    EXPECT_EQ(qtos(&stored), nullptr);
+    EXPECT_EQ(val_get_text(&stored), nullptr);
+    quax* resident = val_alloc(stored.size, QK_LOWER_TEXT, "quax from file", text);
+    q_set_addr(resident, record_address{50, 0, 2});
+    cache_add('r', resident);
+    EXPECT_STREQ(qtos(&stored), text);
 }
 
 TEST_F(Values, WhileCachesAreBuiltValuesArePermanent) {

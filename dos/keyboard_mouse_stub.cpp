@@ -1,7 +1,7 @@
 // Stand-in for the DOS keyboard's break handlers and the mouse driver until they are built:
 // SIGINT (Ctrl-C and Ctrl-Break at the terminal) only sets the break flag, and the handler
-// found at start-up is given back at the end. There is no mouse to reset. Weak, so the real
-// keyboard replaces it when linked.
+// found at start-up is given back at the end. There is no mouse to reset, hide or show. Weak, so
+// the real keyboard and mouse replace it when linked.
 #include <csignal>
 
 volatile std::sig_atomic_t kbd_break_flag = 0;
@@ -26,3 +26,5 @@ static void kbd_on_break(int) { kbd_break_flag = 1; }
 }
 
 [[gnu::weak]] void mse_reset() {}
+[[gnu::weak]] void mse_hide_all() {}
+[[gnu::weak]] void mse_show() {}
