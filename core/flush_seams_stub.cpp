@@ -15,7 +15,3 @@ void arr_reset_cache() {}
 // No keyboard yet; tests set this to stand for a waiting key.
 bool kbd_stub_key_waiting = false;
 bool kbd_poll() { return kbd_stub_key_waiting; }
-int16_t rec_cache_age_limit = 0;
-// No index blocks are cached yet; tests set this to make the ageing test drop every block.
-bool rec_stub_age_drops = false;
-bool rec_cache_age(quax*) { return rec_stub_age_drops; }

@@ -5,6 +5,7 @@
 #include <string>
 #include "core/job.h"
 #include "core/memory.h"
+#include "core/recfile.h"
 #include "core/runstate.h"
 #include "core/value.h"
 
@@ -60,6 +61,9 @@ TEST_F(JobTest, SelectSavesTheLeftSlotAndLoadsTheEnteredOne) {
 TEST_F(JobTest, WindowArraysGoToTheSwapFileAndBack) {
     job_select(0);
     job_select(1);
+    rec_alloc_buffers();
+    rec_prepare_swap_file();
+    rec_open_swap_file();
     for (job_slot* s : job_table) {
         s->array_capacity = 4;
         s->window_texts = static_cast<quax*>(mem_far_alloc(40, "Win Texts", nullptr));
@@ -82,6 +86,7 @@ TEST_F(JobTest, WindowArraysGoToTheSwapFileAndBack) {
         EXPECT_EQ(std::string(reinterpret_cast<char*>(s->window_texts), 40), std::string(40, t));
         EXPECT_EQ(std::string(reinterpret_cast<char*>(s->window_structures), 40), std::string(40, st));
     }
+    rec_close_all(false);
 }
 
 std::string fired;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/blocklink.h"
 #include "core/cache.h"
 #include "core/error.h"
 #include "core/memory.h"
@@ -13,7 +14,6 @@
 #include "core/value.h"
 
 extern bool kbd_stub_key_waiting; // the keyboard stand-in's "a key is waiting"
-extern bool rec_stub_age_drops;   // the block-cache stand-in's ageing verdict
 
 namespace {
 
@@ -113,8 +113,9 @@ TEST_F(Caches, AFullProbeSequenceLeavesTheEntryUncachedUnlessBuilding) {
 
 TEST_F(Caches, PurgedBlocksLeaveTheRecordsBehindThemReachable) {
     // An index block (size byte 0) at the home slot, then a record on the same probe sequence.
-    quax blk{};
-    blk.data[0] = 1;
+    // An index block that was never used since it was cached: the ageing test drops it.
+    cache_block blk{};
+    blk.address.block = 1;
     blk.kind = QK_ALLOCATED;
     auto* block = static_cast<quax*>(mem_far_alloc(sizeof blk, "Block", &blk));
     uint16_t w1 = 0;
@@ -122,20 +123,16 @@ TEST_F(Caches, PurgedBlocksLeaveTheRecordsBehindThemReachable) {
     quax* rec = heap_int(1, w1);
     cache_add('r', block);
     cache_add('r', rec);
-    rec_stub_age_drops = true;
     int32_t far = mem_far_count;
     cache_purge_blocks();
-    rec_stub_age_drops = false;
     EXPECT_EQ(mem_far_count, far - 1);
     EXPECT_EQ(cache_find('r', 0, rec), rec);
     quax* other = heap_int(1, static_cast<uint16_t>(w1 + 16));
     cache_add('r', other); // the emptied slot is taken again
     EXPECT_EQ(cache_find('r', 0, other), other);
     state_set(flush_barred); // nothing is purged while code holds cached pointers
-    rec_stub_age_drops = true;
     far = mem_far_count;
     cache_purge_blocks();
-    rec_stub_age_drops = false;
     EXPECT_EQ(mem_far_count, far);
 }
 

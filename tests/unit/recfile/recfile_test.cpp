@@ -1,0 +1,370 @@
+// Record files: the bytes on disk, chains, free lists, the open-file table and the swap file.
+#include "tests/unit/recfile/record_fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/fileio.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The header block of a file as the format gives it: "Quax", 0x1A, then the four numbers.
+Bytes header_block(int32_t next_free, int32_t small_root, int32_t big_root, int32_t index_root) {
+    Bytes b(64, 0);
+    const uint8_t magic[5] = {'Q', 'u', 'a', 'x', 0x1A};
+    std::memcpy(&b[0], magic, 5);
+    std::memcpy(&b[8], &next_free, 4);
+    std::memcpy(&b[12], &small_root, 4);
+    std::memcpy(&b[16], &big_root, 4);
+    std::memcpy(&b[20], &index_root, 4);
+    return b;
+}
+
+Bytes text_of(size_t n, uint8_t seed = 0) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; i++) b[i] = static_cast<uint8_t>('A' + (i * 7 + seed) % 26);
+    return b;
+}
+
+record_address write_new(const Bytes& data) {
+    record_address a{0, 0, 0};
+    rec_write(static_cast<uint16_t>(data.size()), false, &a, data.data());
+    return a;
+}
+
+Bytes read_back(record_address a, size_t n) {
+    Bytes b(n + 8, 0xEE);
+    rec_read(static_cast<uint16_t>(n), false, &a, b.data());
+    b.resize(n);
+    return b;
+}
+
+// The blocks of a record's chain, read from the file's bytes.
+std::vector<int32_t> chain(const Bytes& file, int32_t first) {
+    std::vector<int32_t> blocks;
+    for (int32_t b = first; b != 0 && blocks.size() < 1000; b = RecordFiles::int_at(file, static_cast<size_t>(b) * 64))
+        blocks.push_back(b);
+    return blocks;
+}
+
+TEST_F(RecordFiles, ASmallRecordInANewFileByteForByte) {
+    EXPECT_EQ(use("data.qax"), 2);
+    EXPECT_FALSE(std::filesystem::exists(path("data.qax"))) << "a data file is created on first use";
+
+    const char text[] = "0123456789";
+    record_address a = write_new(Bytes(text, text + 10));
+    EXPECT_EQ(a.block, 1);
+    EXPECT_EQ(a.file, 2);
+
+    Bytes expected = header_block(1, 0, 0, 0); // single-user: the header waits for the close
+    Bytes block1(64, 0);
+    block1[4] = 0x02;
+    std::memcpy(&block1[5], text, 10);
+    expected.insert(expected.end(), block1.begin(), block1.end());
+    EXPECT_EQ(bytes("data.qax"), expected);
+
+    rec_close_file(current());
+    Bytes closed = header_block(2, 0, 0, 0);
+    closed.insert(closed.end(), block1.begin(), block1.end());
+    EXPECT_EQ(bytes("data.qax"), closed);
+    EXPECT_EQ(read_back(a, 10), Bytes(text, text + 10)) << "the file reopens on use";
+}
+
+TEST_F(RecordFiles, TheFirstBigBlockIsBlock16AndTheSmallBlocksBeforeItAreFreed) {
+    use("data.qax");
+    Bytes data = text_of(300);
+    record_address a = write_new(data);
+    EXPECT_EQ(a.block, 16);
+    rec_close_file(current());
+
+    Bytes f = bytes("data.qax");
+    ASSERT_EQ(f.size(), 2048u);
+    EXPECT_EQ(block(f, 0), header_block(32, 15, 0, 0));
+    for (int32_t n = 1; n <= 15; n++) {
+        Bytes expected(64, 0);
+        int32_t next = n - 1; // freed in ascending order: each points at the one before
+        std::memcpy(&expected[0], &next, 4);
+        expected[4] = 0x02;
+        std::memcpy(&expected[5], "####", 4);
+        EXPECT_EQ(block(f, n), expected) << "block " << n;
+    }
+    Bytes big = block(f, 16, 1024);
+    EXPECT_EQ(int_at(big, 0), 0);
+    EXPECT_EQ(big[4], 0x03);
+    EXPECT_EQ(Bytes(big.begin() + 5, big.begin() + 305), data);
+    EXPECT_EQ(Bytes(big.begin() + 305, big.end()), Bytes(1024 - 305, 0)) << "data past the end are zero";
+
+    record_address s = write_new(text_of(10));
+    EXPECT_EQ(s.block, 15) << "a small request pops the small delete root";
+    EXPECT_EQ(current()->header.small_root, 14);
+}
+
+TEST_F(RecordFiles, TheLengthOfTheFirstWriteDecidesTheBlockSize) {
+    struct Case {
+        size_t length;
+        size_t blocks;
+        bool big;
+    } cases[] = {{1, 1, false}, {59, 1, false}, {60, 2, false}, {255, 5, false},
+                 {256, 1, true}, {1019, 1, true}, {1020, 2, true}, {2039, 3, true}};
+    use("data.qax");
+    uint8_t seed = 0;
+    for (const Case& c : cases) {
+        Bytes data = text_of(c.length, seed++);
+        record_address a = write_new(data);
+        Bytes f = bytes("data.qax");
+        std::vector<int32_t> blocks = chain(f, a.block);
+        EXPECT_EQ(blocks.size(), c.blocks) << c.length << " bytes";
+        for (int32_t b : blocks) {
+            EXPECT_EQ((f[static_cast<size_t>(b) * 64 + 4] & 0x01) != 0, c.big) << c.length << " bytes";
+            if (c.big) {
+                EXPECT_EQ(b % 16, 0);
+            }
+        }
+        EXPECT_EQ(f[static_cast<size_t>(a.block) * 64 + 4] & 0x02, 0x02) << "the first block is marked";
+        EXPECT_EQ(read_back(a, c.length), data) << c.length << " bytes";
+    }
+}
+
+TEST_F(RecordFiles, ARewriteKeepsTheBlockSizeAndFreesWhatIsLeftOver) {
+    use("data.qax");
+    record_address small = write_new(text_of(100));
+    Bytes longer = text_of(2000, 3);
+    rec_write(2000, false, &small, longer.data());
+    EXPECT_EQ(chain(bytes("data.qax"), small.block).size(), 34u) << "59 x 34 >= 2000, small blocks kept";
+    EXPECT_EQ(read_back(small, 2000), longer);
+
+    record_address big = write_new(text_of(3000));
+    std::vector<int32_t> before = chain(bytes("data.qax"), big.block);
+    ASSERT_EQ(before.size(), 3u);
+    Bytes shorter = text_of(10, 5);
+    rec_write(10, false, &big, shorter.data());
+    Bytes f = bytes("data.qax");
+    EXPECT_EQ(chain(f, big.block), std::vector<int32_t>{big.block});
+    EXPECT_EQ(f[static_cast<size_t>(big.block) * 64 + 4], 0x03);
+    EXPECT_TRUE(is_free(f, before[1]) && is_free(f, before[2]));
+    EXPECT_EQ(current()->header.big_root, before[1]) << "the rest of the chain is freed, its first on top";
+    EXPECT_EQ(read_back(big, 10), shorter);
+}
+
+TEST_F(RecordFiles, DeletingPushesOntoTheFreeListAndASecondDeleteFreesNothing) {
+    use("data.qax");
+    record_address a = write_new(text_of(10)), b = write_new(text_of(10)), c = write_new(text_of(10));
+    ASSERT_EQ(c.block, 3);
+    record_address line_of_b = b;
+    line_of_b.line = 2;
+    rec_delete(&line_of_b);
+    EXPECT_EQ(current()->header.small_root, 0) << "an address of a text line deletes nothing";
+
+    rec_delete(&b);
+    EXPECT_EQ(current()->header.small_root, 2);
+    rec_delete(&b);
+    EXPECT_EQ(current()->header.small_root, 2);
+    EXPECT_EQ(int_at(bytes("data.qax"), 2 * 64), 0) << "block 2 was not pushed a second time";
+    rec_delete(&a);
+    EXPECT_EQ(current()->header.small_root, 1);
+    EXPECT_EQ(int_at(bytes("data.qax"), 64), 2);
+    EXPECT_EQ(write_new(text_of(5)).block, 1);
+    EXPECT_EQ(write_new(text_of(5)).block, 2);
+    EXPECT_EQ(write_new(text_of(5)).block, 4);
+}
+
+TEST_F(RecordFiles, ASmallRequestSplitsAFreeBigBlock) {
+    use("data.qax");
+    record_address big = write_new(text_of(300)); // blocks 1-15 go onto the small root
+    for (int i = 0; i < 15; i++) write_new(text_of(10));
+    ASSERT_EQ(current()->header.small_root, 0);
+    rec_delete(&big);
+    ASSERT_EQ(current()->header.big_root, 16);
+
+    EXPECT_EQ(write_new(text_of(10)).block, 16);
+    EXPECT_EQ(current()->header.big_root, 0);
+    EXPECT_EQ(current()->header.small_root, 17);
+    Bytes f = bytes("data.qax");
+    for (int32_t n = 17; n < 32; n++) EXPECT_TRUE(is_free(f, n)) << n;
+    EXPECT_EQ(int_at(f, 31 * 64), 0);
+    EXPECT_EQ(current()->header.next_free, 32);
+}
+
+TEST_F(RecordFiles, TheRecordLockedMarkIsKeptInTheFileAndSurvivesARewrite) {
+    use("data.qax");
+    record_address a = write_new(text_of(10));
+    EXPECT_EQ(rec_is_record_locked(&a), 0);
+    EXPECT_EQ(rec_lock_record(&a), 1);
+    EXPECT_EQ(rec_lock_record(&a), 0);
+    EXPECT_EQ(bytes("data.qax")[64 + 4], 0x06);
+    Bytes again = text_of(20);
+    rec_write(20, false, &a, again.data());
+    EXPECT_EQ(rec_is_record_locked(&a), 1);
+    EXPECT_EQ(rec_unlock_record(&a), 1);
+    EXPECT_EQ(rec_unlock_record(&a), 0);
+    EXPECT_EQ(rec_is_record_locked(&a), 0);
+}
+
+TEST_F(RecordFiles, NextRecordStepsOverFreedBlocksAndBigSpans) {
+    use("data.qax");
+    record_address a = write_new(text_of(100)); // 1, 2
+    record_address big = write_new(text_of(300)); // 16; 3-15 freed
+    record_address c = write_new(text_of(10));   // 15
+    record_address d = write_new(text_of(10));   // 14
+    rec_delete(&d);
+    std::vector<int32_t> seen;
+    record_address at{0, 0, 0};
+    uint8_t buffer[64];
+    for (int i = 0; i < 10; i++) {
+        rec_next_record(&at, buffer);
+        if (at.block == 0) break;
+        seen.push_back(at.block);
+    }
+    EXPECT_EQ(seen, (std::vector<int32_t>{a.block, c.block, big.block}));
+}
+
+TEST_F(RecordFiles, TheOpenFileTableNumbersEachFileOnce) {
+    EXPECT_EQ(rec_use_file(1, false, path("data.qax").c_str()), 1);
+    std::string other_case = dir + "/DATA.QAX";
+    EXPECT_EQ(rec_use_file(2, false, other_case.c_str()), 0) << "the same file in other case";
+    EXPECT_EQ(rec_job_file(), 2);
+    EXPECT_EQ(rec_use_file(3, false, path("more.qax").c_str()), 1);
+    EXPECT_EQ(rec_job_file(), 3);
+
+    rec_leave_level(3);
+    EXPECT_EQ(rec_job_file(), 2) << "leaving a level goes back to the selection below it";
+    EXPECT_EQ(current()->number, 2);
+    rec_leave_level(2);
+    EXPECT_EQ(rec_job_file(), 2);
+}
+
+TEST_F(RecordFiles, AFileThatCannotBeUsedGetsNoNumberAndNoExtent) {
+    {
+        std::ofstream f(path("notes.txt"), std::ios::binary);
+        f << "not a record file at all, but longer than a header";
+    }
+    int before = rec_file_count();
+    EXPECT_EQ(rec_use_file(1, false, path("notes.txt").c_str()), 0);
+    EXPECT_EQ(err_number, 0) << "a wrong magic gives no message";
+    EXPECT_EQ(rec_file_count(), before);
+    EXPECT_EQ(rec_job_file(), 1) << "the job stays on its file";
+    EXPECT_EQ(bytes("notes.txt").size(), 50u) << "the file is left alone";
+
+    std::string long_name = dir + "/" + std::string(300, 'x') + ".qax";
+    EXPECT_EQ(rec_use_file(1, false, long_name.c_str()), 0);
+    EXPECT_EQ(err_number, 105) << "a name too long is refused, not cut";
+    EXPECT_EQ(rec_file_count(), before);
+}
+
+TEST_F(RecordFiles, AJobWhoseFileIsGoneIsNotMovedToAnotherFile) {
+    use("data.qax");
+    rec_set_job_file(9);
+    EXPECT_EQ(rec_get_current_file(), nullptr);
+    EXPECT_EQ(err_number, 116);
+    EXPECT_EQ(rec_job_file(), 9);
+    err_clear();
+    record_address a{0, 0, 0};
+    uint8_t data[10] = {1};
+    rec_write(10, false, &a, data);
+    EXPECT_EQ(a.block, 0) << "the write is abandoned";
+    EXPECT_EQ(bytes("data.qax").size(), 0u);
+}
+
+TEST_F(RecordFiles, TemporaryFilesAreDeletedAtTheEndAndTheSwapFileOnlyAtTheLast) {
+    use("data.qax");
+    write_new(text_of(10));
+    rec_use_file(1, true, path("scratch.tmp").c_str());
+    write_new(text_of(10));
+    record_address in_swap{0, 0, 1};
+    uint8_t data[10] = {7};
+    rec_write(10, false, &in_swap, data);
+    std::string swap = dir + "/swapfile.qax";
+    EXPECT_TRUE(std::filesystem::exists(swap));
+
+    rec_open_swap_file(); // a re-initialisation
+    EXPECT_TRUE(std::filesystem::exists(swap)) << "the swap file is kept";
+    EXPECT_FALSE(std::filesystem::exists(path("scratch.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(path("data.qax")));
+    EXPECT_EQ(rec_job_file(), 1);
+    uint8_t back[10] = {};
+    rec_read(10, false, &in_swap, back);
+    EXPECT_EQ(back[0], 7) << "its old contents come back";
+    EXPECT_EQ(use("data.qax"), 2) << "numbering starts again";
+
+    rec_close_all(false);
+    EXPECT_FALSE(std::filesystem::exists(swap));
+    rec_alloc_buffers(); // for the fixture's own close
+}
+
+TEST_F(RecordFiles, ASwapFileHeldByAnotherInstanceIsLeftAloneAndAnotherNameTaken) {
+    record_address a{0, 0, 1};
+    uint8_t data[10] = {1, 2, 3};
+    rec_write(10, false, &a, data);
+    std::string mine = rec_swap_name;
+    Bytes before = bytes("swapfile.qax");
+
+    // A second instance starting in the same directory.
+    char first[REC_NAME_SIZE];
+    std::memcpy(first, rec_swap_name, REC_NAME_SIZE);
+    rec_prepare_swap_file();
+    EXPECT_STRNE(rec_swap_name, first);
+    EXPECT_EQ(bytes("swapfile.qax"), before) << "the running instance's swap file is untouched";
+    std::memcpy(rec_swap_name, first, REC_NAME_SIZE);
+
+    rec_close_all(true);
+    rec_prepare_swap_file();
+    EXPECT_STRNE(rec_swap_name, first) << "a re-initialisation keeps the file busy";
+    rec_close_all(false);
+    rec_alloc_buffers();
+    rec_prepare_swap_file();
+    EXPECT_EQ(mine, rec_swap_name) << "at the end the file is deleted and its name free again";
+}
+
+// Two processes share one data file in multi-user mode: every change locks byte 0, re-reads the
+// header and writes it back, so neither takes a block that the other has taken.
+TEST_F(RecordFiles, TwoInstancesInMultiUserModeShareAFile) {
+    ini_flags |= INI_MULTIUSER;
+    use("shared.qax");
+    write_new(text_of(10)); // creates the file
+    rec_close_file(current());
+
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        extent* e = rec_hold_lock(); // the file is opened anew in this process
+        char c = 'r';
+        bool ok = e != nullptr && write(ready[1], &c, 1) == 1;
+        usleep(200'000);
+        Bytes mine = text_of(10, 9);
+        record_address a{0, 0, 0};
+        rec_write(10, false, &a, mine.data());
+        rec_release_lock(e);
+        _exit(ok && a.block == 2 ? 0 : 1);
+    }
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    Bytes ours = text_of(10, 4);
+    record_address a = write_new(ours); // waits until the child lets go
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(a.block, 3) << "the header was re-read under the lock";
+    Bytes f = bytes("shared.qax");
+    EXPECT_EQ(int_at(f, 8), 4) << "and written back before the lock was let go";
+    EXPECT_EQ(read_back(record_address{2, 0, 2}, 10), text_of(10, 9));
+    EXPECT_EQ(read_back(a, 10), ours);
+}
+
+TEST_F(RecordFiles, SwapRecordsForTheJobSlots) {
+    uint8_t data[100];
+    for (int i = 0; i < 100; i++) data[i] = static_cast<uint8_t>(i);
+    int32_t b = rec_swap_write(data, 100);
+    ASSERT_NE(b, 0);
+    uint8_t back[100] = {};
+    EXPECT_TRUE(rec_swap_read(b, back, 100));
+    EXPECT_EQ(std::memcmp(back, data, 100), 0);
+    rec_swap_delete(b);
+    EXPECT_EQ(rec_swap_write(data, 100), b) << "the freed blocks are taken again";
+}
+
+} // namespace
