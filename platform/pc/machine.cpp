@@ -23,7 +23,9 @@ pc_display_kind kind = pc_headless;
 bool empty_seen = false;
 std::string start_dir;
 
-const pc_backend& backend() { return kind == pc_terminal ? pc_backend_terminal : pc_backend_headless; }
+const pc_backend& backend() {
+    return kind == pc_terminal ? pc_backend_terminal : pc_backend_headless;
+}
 
 void on_fatal_signal(int sig) {
     pc_term_signal_restore();
@@ -40,7 +42,7 @@ void on_interrupt(int sig) {
 }
 
 void install_signals() {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
     sa.sa_handler = on_interrupt;
     sa.sa_flags = SA_RESTART;
@@ -84,13 +86,15 @@ void pc_stop() {
     if (!started) return;
     backend().stop();
     if (const char* path = std::getenv("QUAX_SCREEN"); path && *path)
-        if (!pc_screen_dump(pc_machine_path(path).c_str())) std::fprintf(stderr, "cannot write the screen to %s\n", path);
+        if (!pc_screen_dump(pc_machine_path(path).c_str()))
+            std::fprintf(stderr, "cannot write the screen to %s\n", path);
     pc_port_close_all();
     started = false;
 }
 
-bool pc_started() { return started; }
-pc_display_kind pc_display() { return kind; }
+pc_display_kind pc_display() {
+    return kind;
+}
 
 bool pc_machine_quiet() {
     const bool changed = pc_video_changed();
@@ -99,7 +103,9 @@ bool pc_machine_quiet() {
     return quiet;
 }
 
-void pc_machine_activity() { empty_seen = false; }
+void pc_machine_activity() {
+    empty_seen = false;
+}
 
 std::string pc_machine_path(const char* name) {
     if (name[0] == '/' || start_dir.empty()) return name;

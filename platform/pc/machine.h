@@ -92,7 +92,8 @@ void pc_mouse_settle(); // the program does not read the mouse: forget the click
 
 void pc_port_close_all();
 
-// ---- Code page 437 (cp437.cpp) --------------------------------------------------------------------
+// ---- Code page 437 (cp437.cpp)
+// --------------------------------------------------------------------
 
 char32_t pc_cp437_to_unicode(uint8_t c);
 int pc_cp437_from_unicode(char32_t u); // -1 when the character is not in the code page
