@@ -6,6 +6,8 @@
 #include "core/job.h"
 #include "core/memory.h"
 #include "core/runstate.h"
+#include "core/store_seams.h"
+#include "core/value.h"
 #include "platform/os/file.h"
 
 // Seams until the interpreter, the global structure, events, message boxes and the window system
@@ -17,6 +19,11 @@ void global_set_text(const char* member, const char* text);
 bool event_do_error(const char* method);
 int msg_box_text(const char* title, const char* text, const char* type);
 void win_store_current_input();
+quax* global_ptr();           // the global structure (Mem:Ptr)
+quax* win_ptr();              // the current window's structure (Win:Ptr)
+int16_t rec_open_count();     // open record files, the swap file among them
+extern quax run_frame;        // the current stack frame
+extern int16_t run_depth;     // the stack depth
 
 int16_t err_number = 0;
 int16_t err_dos = 0;
@@ -130,4 +137,38 @@ void exit_request() {
     if (job_current == 1 || !job_table[1]) quit_flag = 1;
     state_set(exit_requested);
     quax_return_tf = 1;
+}
+
+// The built-ins. While the debugger's job is current they speak of the program's job, as slot 0
+// saved it when the debugger was entered.
+static bool in_debugger() { return job_current == 1 && job_table[0]; }
+
+quax* err_builtin_ptr() {
+    global_set_int("numfiles", rec_open_count() - 1);
+    global_set_int("memfree", mem_predict_far_left());
+    global_set_int("stacklevel", in_debugger() ? job_table[0]->program_depth : run_depth);
+    return global_ptr();
+}
+
+// Stored in the swap file, so that the value stays valid after the frame or window is gone.
+static quax* kept_in_swap_file(quax* v) {
+    if (v && !q_is_null(v)) store_save_at_level(1, v);
+    return v;
+}
+
+quax* err_builtin_stack_top() {
+    return kept_in_swap_file(in_debugger() ? &job_table[0]->program_frame : &run_frame);
+}
+
+quax* err_builtin_win_top() {
+    return kept_in_swap_file(in_debugger() ? &job_table[0]->program_window : win_ptr());
+}
+
+quax* err_builtin_exit(quax* code, quax* command, quax* message) {
+    exit_code = static_cast<int16_t>(val_get_int(code));
+    // One text at a time: a number's text lives in one static buffer.
+    keep_text(exit_message, "Exit Msg", qtos(message));
+    keep_text(exit_command, "Exit Cmd", qtos(command));
+    exit_request();
+    return nullptr;
 }

@@ -46,5 +46,12 @@ void err_exit(int32_t code, const char* command, const char* message);
 // the current run of the program's job.
 void exit_request();
 
+// The built-ins Quax:Ptr, Quax:StackTop, Quax:WinTop and Quax:Exit (Code, Command, Message).
+struct quax;
+quax* err_builtin_ptr();
+quax* err_builtin_stack_top();
+quax* err_builtin_win_top();
+quax* err_builtin_exit(quax* code, quax* command, quax* message);
+
 // Shows the box of a fatal error (a form of each program: dos/error.cpp, window/win/error.cpp).
 void err_show_fatal(const char* text);

@@ -20,3 +20,5 @@ static int32_t next_block = 1;
     return true;
 }
 [[gnu::weak]] void rec_swap_delete(int32_t block) { swap_records.erase(block); }
+// Only the swap file is counted as open.
+[[gnu::weak]] int16_t rec_open_count() { return 1; }

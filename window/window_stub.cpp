@@ -7,3 +7,5 @@
 [[gnu::weak]] int inp_pending_key_stub = 0;
 [[gnu::weak]] int inp_pending_key() { return inp_pending_key_stub; }
 [[gnu::weak]] void inp_clear_pending_key() { inp_pending_key_stub = 0; }
+struct quax;
+[[gnu::weak]] quax* win_ptr() { return nullptr; }
