@@ -145,8 +145,8 @@ struct gui_class {
 };
 
 // ---- start and end --------------------------------------------------------------------------
-// Opens the backend named by QUAX_DISPLAY (or the default); true once a backend runs. A second
-// call does nothing. gui_close ends the backend, writes the headless screen dump (QUAX_SCREEN)
+// Opens the backend named by QUAX_DISPLAY ("headless" or "x11"; false when that one cannot open),
+// else x11 when $DISPLAY is set and a connection opens, else headless. A second call does nothing. gui_close ends the backend, writes the headless screen dump (QUAX_SCREEN)
 // and destroys every window.
 bool gui_open();
 bool gui_open_backend(std::string_view name); // "x11" or "headless"; false when it cannot open

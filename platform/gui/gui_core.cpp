@@ -190,12 +190,10 @@ bool gui_open_backend(std::string_view name) {
 
 bool gui_open() {
     if (gui_be) return true;
-    const char* want = std::getenv("QUAX_DISPLAY");
-    if (want && *want) {
-        if (gui_open_backend(want)) return true;
-        if (std::string_view(want) != "x11") return false;
-        return gui_open_backend("headless"); // no connection: run without a display
-    }
+    // An explicit choice is kept to, so a failed x11 connection is reported, not hidden; any
+    // other value (such as the text screen of the other program) leaves the default.
+    std::string_view want = std::getenv("QUAX_DISPLAY") ? std::getenv("QUAX_DISPLAY") : "";
+    if (want == "headless" || want == "x11") return gui_open_backend(want);
     const char* display = std::getenv("DISPLAY");
     if (display && *display && gui_open_backend("x11")) return true;
     return gui_open_backend("headless");

@@ -700,6 +700,11 @@ void handle(XEvent& e) {
         return;
     case FocusIn:
         if (w && !w->parent && e.xfocus.mode == NotifyNormal) {
+            // A focus change that the server has since overtaken (ours or the user's) is stale.
+            Window now = 0;
+            int revert;
+            XGetInputFocus(dpy, &now, &revert);
+            if (now != e.xfocus.window) return;
             if (w->minimised) gui_input_restore(h);
             else gui_input_activate(h);
         }

@@ -18,6 +18,7 @@
 namespace {
 
 bool started = false;
+bool stopped = false; // pc_stop ran: no more starting on first use
 bool exit_hooked = false;
 pc_display_kind kind = pc_headless;
 bool empty_seen = false;
@@ -90,6 +91,11 @@ void pc_stop() {
             std::fprintf(stderr, "cannot write the screen to %s\n", path);
     pc_port_close_all();
     started = false;
+    stopped = true;
+}
+
+void pc_machine_need() {
+    if (!started && !stopped) pc_start();
 }
 
 pc_display_kind pc_display() {
