@@ -3,7 +3,7 @@
 // The display is chosen once per start: QUAX_DISPLAY=headless or terminal; unset (or x11, the
 // other program's choice) means the terminal when stdin and stdout are terminals, else headless.
 // At process exit and on a fatal signal the terminal is given back; SIGINT is Ctrl-Break.
-#include "platform/pc/clock.h"
+#include "platform/os/clock.h"
 #include "platform/pc/headless.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/terminal.h"
@@ -75,7 +75,7 @@ void pc_start() {
     empty_seen = false;
     char dir[4096];
     start_dir = ::getcwd(dir, sizeof dir) ? dir : "";
-    pc_clock_reset(kind == pc_headless);
+    if (kind == pc_headless) os_clock_set_virtual(true); // scripted runs read the same times
     pc_kbd_reset();
     pc_port_close_all();
     if (!exit_hooked) std::atexit(pc_stop), exit_hooked = true;

@@ -2,7 +2,7 @@
 //
 // Every device is a file, opened for appending at its first write and kept open to the end of the
 // run. A device that cannot be opened answers as a printer that times out.
-#include "platform/pc/clock.h"
+#include "platform/os/clock.h"
 #include "platform/pc/machine.h"
 
 #include <cerrno>
@@ -88,5 +88,5 @@ int pc_port_dos_write(uint16_t handle, std::span<const uint8_t> bytes) {
 void pc_port_tone(uint16_t hertz, uint32_t milliseconds) {
     pc_machine_need();
     (void)hertz;
-    pc_clock_wait((milliseconds + 9) / 10);
+    os_clock_wait((milliseconds + 9) / 10);
 }
