@@ -5,13 +5,14 @@
 #include "core/entry.h"
 #include "core/job.h"
 #include "core/memory.h"
+#include "core/recfile.h"
 #include "core/runstate.h"
 #include "core/store_seams.h"
 #include "core/value.h"
 #include "platform/os/file.h"
 
 // Seams until the interpreter, the global structure, events, message boxes and the window system
-// exist (lang/frame_stub.cpp, lang/global_stub.cpp, lang/global_structure_stub.cpp,
+// exist (lang/frame_stub.cpp, lang/global_stub.cpp, lang/global_pointer_stub.cpp,
 // lang/event_stub.cpp, window/msgbox_stub.cpp, window/window_stub.cpp).
 const char* run_current_line_text();
 void global_set_int(const char* member, int32_t value);
@@ -19,9 +20,8 @@ void global_set_text(const char* member, const char* text);
 bool event_do_error(const char* method);
 int msg_box_text(const char* title, const char* text, const char* type);
 void win_store_current_input();
-quax* global_ptr();           // the global structure (Mem:Ptr)
+extern quax* global_structure; // the global structure (Mem:Ptr)
 quax* win_ptr();              // the current window's structure (Win:Ptr)
-int16_t rec_open_count();     // open record files, the swap file among them
 extern quax run_frame;        // the current stack frame
 extern int16_t run_depth;     // the stack depth
 
@@ -144,10 +144,10 @@ void exit_request() {
 static bool in_debugger() { return job_current == 1 && job_table[0]; }
 
 quax* err_builtin_ptr() {
-    global_set_int("numfiles", rec_open_count() - 1);
+    global_set_int("numfiles", rec_file_count() - 1);
     global_set_int("memfree", mem_predict_far_left());
     global_set_int("stacklevel", in_debugger() ? job_table[0]->program_depth : run_depth);
-    return global_ptr();
+    return global_structure;
 }
 
 // Stored in the swap file, so that the value stays valid after the frame or window is gone.

@@ -5,5 +5,3 @@
 
 [[gnu::weak]] void global_set_int(const char*, int32_t) {}
 [[gnu::weak]] void global_set_text(const char*, const char*) {}
-struct quax;
-[[gnu::weak]] quax* global_ptr() { return nullptr; }

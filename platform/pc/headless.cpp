@@ -1,6 +1,6 @@
 // The headless backend: the key script and the screen dump (the syntax is in headless.h).
 #include "platform/pc/headless.h"
-#include "platform/pc/clock.h"
+#include "platform/os/clock.h"
 #include "platform/pc/machine.h"
 
 #include <cctype>
@@ -217,10 +217,10 @@ bool step(bool blocking) {
     case wait_item:
         if (!waiting) waiting = true, wait_left = it.n;
         if (blocking) {
-            pc_clock_wait(wait_left);
+            os_clock_wait(wait_left);
             wait_left = 0;
         } else if (wait_left > 0) {
-            pc_clock_wait(1);
+            os_clock_wait(1);
             --wait_left;
         }
         if (wait_left == 0) waiting = false, ++next_item;

@@ -198,7 +198,7 @@ uint16_t as_read(uint16_t word, bool enhanced) {
 }
 
 bool peek(uint16_t* word, bool enhanced) {
-    pc_start();
+    pc_machine_need();
     const queued_key* k = front(false);
     if (!k || k->hidden) return false;
     if (word) *word = as_read(k->word, enhanced);
@@ -206,7 +206,7 @@ bool peek(uint16_t* word, bool enhanced) {
 }
 
 uint16_t read(bool enhanced) {
-    pc_start();
+    pc_machine_need();
     const uint16_t word = front(true)->word;
     queue.pop_front();
     pc_machine_activity();
@@ -268,18 +268,18 @@ size_t pc_kbd_waiting() {
 // ---- Break vectors and DOS break checking -------------------------------------------------------
 
 pc_handler pc_break_get_vector(uint8_t vector) {
-    pc_start();
+    pc_machine_need();
     return vector_slot(vector).load();
 }
 void pc_break_set_vector(uint8_t vector, pc_handler handler) {
-    pc_start();
+    pc_machine_need();
     vector_slot(vector).store(handler);
 }
 uint8_t pc_break_get_checking() {
-    pc_start();
+    pc_machine_need();
     return break_checking;
 }
 void pc_break_set_checking(uint8_t on) {
-    pc_start();
+    pc_machine_need();
     break_checking = on ? 1 : 0;
 }

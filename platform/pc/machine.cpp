@@ -3,7 +3,7 @@
 // The display is chosen once per start: QUAX_DISPLAY=headless or terminal; unset (or x11, the
 // other program's choice) means the terminal when stdin and stdout are terminals, else headless.
 // At process exit and on a fatal signal the terminal is given back; SIGINT is Ctrl-Break.
-#include "platform/pc/clock.h"
+#include "platform/os/clock.h"
 #include "platform/pc/headless.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/terminal.h"
@@ -18,6 +18,7 @@
 namespace {
 
 bool started = false;
+bool stopped = false; // pc_stop ran: no more starting on first use
 bool exit_hooked = false;
 pc_display_kind kind = pc_headless;
 bool empty_seen = false;
@@ -74,7 +75,7 @@ void pc_start() {
     empty_seen = false;
     char dir[4096];
     start_dir = ::getcwd(dir, sizeof dir) ? dir : "";
-    pc_clock_reset(kind == pc_headless);
+    if (kind == pc_headless) os_clock_set_virtual(true); // scripted runs read the same times
     pc_kbd_reset();
     pc_port_close_all();
     if (!exit_hooked) std::atexit(pc_stop), exit_hooked = true;
@@ -90,6 +91,11 @@ void pc_stop() {
             std::fprintf(stderr, "cannot write the screen to %s\n", path);
     pc_port_close_all();
     started = false;
+    stopped = true;
+}
+
+void pc_machine_need() {
+    if (!started && !stopped) pc_start();
 }
 
 pc_display_kind pc_display() {

@@ -27,6 +27,9 @@ extern const pc_backend pc_backend_terminal;
 // The program is waiting: the keyboard was found empty twice with no key read and no change of
 // the screen between. Backends step their scripts or sleep a little only then.
 bool pc_machine_quiet();
+// Every service starts the machine on first use; after pc_stop only pc_start starts it again, so
+// what the DOS layer does while shutting down never brings the terminal back.
+void pc_machine_need();
 void pc_machine_activity(); // a key was read or the screen changed: not waiting
 [[noreturn]] void pc_machine_fail(const char* fmt, ...); // message on stderr, status 2
 // A file name of a setting or the key script: relative ones lie in the start directory.
