@@ -13,13 +13,15 @@
 
 // Seams until the interpreter, the global structure, events, message boxes and the window system
 // exist (lang/frame_stub.cpp, lang/global_stub.cpp, lang/global_pointer_stub.cpp,
-// lang/event_stub.cpp, window/msgbox_stub.cpp, window/window_stub.cpp).
+// lang/event_stub.cpp, window/msgbox_stub.cpp, window/display_stub.cpp,
+// core/flush_seams_stub.cpp).
 const char* run_current_line_text();
 void global_set_int(const char* member, int32_t value);
 void global_set_text(const char* member, const char* text);
 bool event_do_error(const char* method);
 int msg_box_text(const char* title, const char* text, const char* type);
-void win_store_current_input();
+void win_select();           // the current job's top window becomes current
+void inp_store_line();       // the current window's input line is stored
 extern quax* global_structure; // the global structure (Mem:Ptr)
 quax* win_ptr();              // the current window's structure (Win:Ptr)
 extern quax run_frame;        // the current stack frame
@@ -133,7 +135,8 @@ void err_exit(int32_t code, const char* command, const char* message) {
 
 void exit_request() {
     if (!state_has(startup_complete)) entry_end_program();
-    win_store_current_input();
+    win_select();
+    inp_store_line();
     if (job_current == 1 || !job_table[1]) quit_flag = 1;
     state_set(exit_requested);
     quax_return_tf = 1;

@@ -273,7 +273,8 @@ bool fio_seek(buffered_file* f, int origin, int32_t offset) {
             return false;
         }
     }
-    int32_t r = os_file_seek(f->handle, offset, origin);
+    // From the current place means from `position`: the host's own may have run ahead of it.
+    int32_t r = origin == 1 ? os_file_seek(f->handle, f->position + offset, 0) : os_file_seek(f->handle, offset, origin);
     if (r < 0) {
         err_raise(20134, "Cannot seek to byte", hex, "in file", f->name);
         os_file_seek(f->handle, 0, 0);
