@@ -72,7 +72,7 @@ int rec_file_count() {
 
 // The swap-file name for candidate k: swapfile.qax, then swapfil1.qax .. swapfi99.qax.
 static void rec_swap_candidate(char* out, int k) {
-    char base[16];
+    char base[32];
     if (k == 0) std::snprintf(base, sizeof base, "%s", REC_SWAP_BASE);
     else if (k < 10) std::snprintf(base, sizeof base, "swapfil%d.qax", k);
     else std::snprintf(base, sizeof base, "swapfi%d.qax", k);

@@ -355,6 +355,26 @@ TEST_F(RecordFiles, TwoInstancesInMultiUserModeShareAFile) {
     EXPECT_EQ(read_back(a, 10), ours);
 }
 
+TEST_F(RecordFiles, WhenTheHeaderReachesTheDisk) {
+    use("data.qax");
+    write_new(text_of(10));
+    write_new(text_of(10));
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 1) << "single-user: kept in memory";
+    rec_write_changed_headers();
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 3) << "until it is committed";
+
+    ini_flags |= INI_MULTIUSER;
+    extent* e = rec_hold_lock();
+    ASSERT_NE(e, nullptr);
+    write_new(text_of(10));
+    write_new(text_of(10));
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 3) << "multi-user: inner changes leave it to the holder";
+    rec_release_lock(e);
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 5) << "which writes it once when it lets go";
+    write_new(text_of(10));
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 6) << "a change on its own writes it at its end";
+}
+
 TEST_F(RecordFiles, SwapRecordsForTheJobSlots) {
     uint8_t data[100];
     for (int i = 0; i < 100; i++) data[i] = static_cast<uint8_t>(i);
