@@ -683,16 +683,27 @@ void handle(XEvent& e) {
     }
     case ConfigureNotify:
         if (w && !w->parent && e.xconfigure.window == host(*w)->win) {
+            if (e.xconfigure.send_event) gui_input_moved(h, e.xconfigure.x, e.xconfigure.y); // root
             host(*w)->w = e.xconfigure.width;
             host(*w)->h = e.xconfigure.height;
             gui_input_resized(h, e.xconfigure.width, e.xconfigure.height);
         }
         return;
     case MapNotify:
-        if (w && !w->parent && gui_active == h) x_activate(*w);
+        if (!w || w->parent) return;
+        if (w->minimised) { // the user opened the icon
+            host(*w)->iconic = false;
+            gui_input_restore(h);
+        } else if (gui_active == h) {
+            x_activate(*w);
+        }
         return;
     case UnmapNotify:
-        if (w && !w->parent && w->visible && !w->minimised && host(*w)->iconic) gui_input_minimise(h);
+        // Not ours to hide: the window manager made it an icon for the user.
+        if (w && !w->parent && host(*w)->mapped && !host(*w)->iconic && !w->minimised) {
+            host(*w)->iconic = true;
+            gui_input_minimise(h);
+        }
         return;
     case ClientMessage:
         if (w && e.xclient.message_type == wm_protocols && Atom(e.xclient.data.l[0]) == wm_delete)
