@@ -292,6 +292,10 @@ bool gui_destroy_window(gui_handle hwnd) {
     if (!w) return false;
     for (gui_handle c : gui_children(hwnd)) gui_destroy_window(c);
     if (gui_track.owner == hwnd) gui_track_end();
+    if (gui_focus == hwnd) { // it hears that it loses the focus, so it can give up its caret
+        gui_focus = 0;
+        gui_send_message(hwnd, GUI_WM_KILLFOCUS, 0, 0);
+    }
     gui_send_message(hwnd, GUI_WM_DESTROY, 0, 0);
     w = gui_win(hwnd);
     if (!w) return true;
@@ -769,7 +773,10 @@ void gui_input_pointer(gui_handle hwnd, int x, int y) {
 }
 
 void gui_input_button(gui_handle hwnd, int button, bool down, int x, int y, bool dbl) {
-    if (gui_track.owner) gui_track_end();
+    if (gui_track.owner) { // a click beside an open menu only closes it
+        gui_track_end();
+        if (down) return;
+    }
     gui_input_pointer(hwnd, x, y);
     gui_handle target = gui_capture_window ? gui_capture_window : hwnd;
     gui_window* t = gui_win(target);

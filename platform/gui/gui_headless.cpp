@@ -709,7 +709,7 @@ void dump_window(std::ostream& out, gui_window& w) {
             << (b->focused ? " focus" : "") << (b->visible ? "" : " hidden") << "\n";
     }
     if (gui_caret.owner == w.self) {
-        out << "caret " << (gui_caret.y + gui_caret.h / 2) / cell_h << "," << gui_caret.x / cell_w
+        out << "caret " << std::max(0, gui_caret.y) / cell_h << "," << gui_caret.x / cell_w
             << (gui_caret.hide == 0 ? " shown" : " hidden") << "\n";
     }
     if (!c) return;

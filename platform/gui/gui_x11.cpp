@@ -678,7 +678,12 @@ void handle(XEvent& e) {
                    e.xexpose.y - top + e.xexpose.height};
         r.top = std::max(r.top, 0);
         if (r.bottom > r.top) gui_input_exposed(h, r);
-        if (caret_window == host(*w)->win) caret_on = false; // the exposure wiped it
+        // The server cleared the exposed pixels: a caret drawn there is gone.
+        const XExposeEvent& x = e.xexpose;
+        if (caret_on && caret_window == x.window && x.x < caret_drawn.right &&
+            x.x + x.width > caret_drawn.left && x.y < caret_drawn.bottom &&
+            x.y + x.height > caret_drawn.top)
+            caret_on = false;
         return;
     }
     case ConfigureNotify:
