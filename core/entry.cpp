@@ -11,6 +11,7 @@
 #include "core/ini.h"
 #include "core/job.h"
 #include "core/memory.h"
+#include "core/recfile.h"
 #include "core/runstate.h"
 #include "core/util.h"
 #include "platform/os/clock.h"

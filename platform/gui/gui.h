@@ -145,8 +145,8 @@ struct gui_class {
 };
 
 // ---- start and end --------------------------------------------------------------------------
-// Opens the backend named by QUAX_DISPLAY (or the default); true once a backend runs. A second
-// call does nothing. gui_close ends the backend, writes the headless screen dump (QUAX_SCREEN)
+// Opens the backend named by QUAX_DISPLAY ("headless" or "x11"; false when that one cannot open),
+// else x11 when $DISPLAY is set and a connection opens, else headless. A second call does nothing. gui_close ends the backend, writes the headless screen dump (QUAX_SCREEN)
 // and destroys every window.
 bool gui_open();
 bool gui_open_backend(std::string_view name); // "x11" or "headless"; false when it cannot open
@@ -270,8 +270,8 @@ int gui_get_device_caps(gui_handle dc, int index);
 int gui_escape(gui_handle dc, int escape, int count, const void* in, void* out);
 std::string gui_printer_file(); // the path the printer writes
 
-// Sound: silent. Durations are milliseconds; gui_wait_sound_state waits for the queued notes
-// (in the headless backend the wait is counted, not slept: gui_sound_waited).
+// Sound: silent. Durations are milliseconds; gui_wait_sound_state waits for the queued notes on
+// the system's clock (the virtual clock of a headless run moves on at once).
 int gui_open_sound();
 int gui_set_voice_sound(int voice, uint32_t frequency, int duration);
 int gui_start_sound();

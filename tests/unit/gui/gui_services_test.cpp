@@ -27,13 +27,13 @@ TEST_F(Gui, MessageBoxesTakeTheirAnswerFromTheScript) {
         const char* script;
         int answer;
     } cases[] = {
-        {GUI_MB_OK | GUI_MB_ICONEXCLAMATION, "key enter", GUI_ID_OK},
-        {GUI_MB_OK, "key esc", GUI_ID_OK},
-        {GUI_MB_OKCANCEL, "key esc", GUI_ID_CANCEL},
-        {GUI_MB_OKCANCEL, "key c", GUI_ID_CANCEL},
+        {GUI_MB_OK | GUI_MB_ICONEXCLAMATION, "enter_key", GUI_ID_OK},
+        {GUI_MB_OK, "esc_key", GUI_ID_OK},
+        {GUI_MB_OKCANCEL, "esc_key", GUI_ID_CANCEL},
+        {GUI_MB_OKCANCEL, "c_key", GUI_ID_CANCEL},
         {GUI_MB_YESNO, "answer yes", GUI_ID_YES},
-        {GUI_MB_YESNO | GUI_MB_DEFBUTTON2, "key enter", GUI_ID_NO},
-        {GUI_MB_YESNO, "key esc\nwait 5\nkey n", GUI_ID_NO}, // Esc does nothing without Cancel
+        {GUI_MB_YESNO | GUI_MB_DEFBUTTON2, "enter_key", GUI_ID_NO},
+        {GUI_MB_YESNO, "esc_key wait 5 n_key", GUI_ID_NO}, // Esc does nothing without Cancel
         {GUI_MB_YESNOCANCEL, "answer cancel", GUI_ID_CANCEL},
     };
     for (auto& c : cases) {
