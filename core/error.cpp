@@ -35,6 +35,7 @@ int16_t exit_code = 0;
 char* exit_message = nullptr;
 char* exit_command = nullptr;
 static bool report_guard = false;
+static uint32_t raised_count = 0; // errors recorded as pending, so a report knows whether it met a new one
 
 err_kind err_class(int n) {
     auto s = static_cast<int16_t>(n);
@@ -74,6 +75,7 @@ void err_raise(int n, const char* message, const char* t1, const char* t2, const
     err_dos = static_cast<int16_t>(os_last_error());
     os_clear_error();
     state_set(error_pending);
+    raised_count++;
 }
 
 void err_clear() {
@@ -94,6 +96,7 @@ void err_box_text(char* out, int capacity) {
 void err_report() {
     if (report_guard || !state_has(error_pending)) return;
     report_guard = true;
+    uint32_t reported = raised_count;
     global_set_int("errnum", err_number);
     global_set_int("errdos", err_dos);
     global_set_text("errline", err_line);
@@ -115,7 +118,9 @@ void err_report() {
     global_set_text("errline", nullptr);
     global_set_text("errmsg", nullptr);
     if (static_cast<uint16_t>(err_number) < 20000) quax_return_tf = 1;
-    err_clear();
+    // An error that replaced this one while the handler or the box ran waits for the next safe
+    // point; only the error reported here is cleared.
+    if (raised_count == reported) err_clear();
     report_guard = false;
 }
 
