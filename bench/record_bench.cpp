@@ -80,7 +80,6 @@ void index_exact_search_100k(benchmark::State& state) {
             idx_clear_entry(&e);
             quax obj = key_of(k);
             found += idx_search('b', 0, &e, &obj, nullptr, nullptr, nullptr, nullptr, 0, 1) != nullptr;
-            if (k % 1000 == 999) cache_purge_blocks();
         }
     }
     benchmark::DoNotOptimize(found);

@@ -293,6 +293,24 @@ TEST_F(RecordFiles, TemporaryFilesAreDeletedAtTheEndAndTheSwapFileOnlyAtTheLast)
     rec_alloc_buffers(); // for the fixture's own close
 }
 
+// The swap-file name that another instance starting in the same directory takes.
+std::string swap_name_of_another_instance() {
+    int out[2];
+    if (pipe(out) != 0) return "";
+    pid_t child = fork();
+    if (child == 0) {
+        rec_prepare_swap_file();
+        ssize_t n = write(out[1], rec_swap_name, std::strlen(rec_swap_name));
+        _exit(n > 0 ? 0 : 1);
+    }
+    close(out[1]);
+    char name[REC_NAME_SIZE] = {};
+    ssize_t n = read(out[0], name, sizeof name - 1);
+    close(out[0]);
+    waitpid(child, nullptr, 0);
+    return n > 0 ? std::string(name, static_cast<size_t>(n)) : "";
+}
+
 TEST_F(RecordFiles, ASwapFileHeldByAnotherInstanceIsLeftAloneAndAnotherNameTaken) {
     record_address a{0, 0, 1};
     uint8_t data[10] = {1, 2, 3};
@@ -300,18 +318,17 @@ TEST_F(RecordFiles, ASwapFileHeldByAnotherInstanceIsLeftAloneAndAnotherNameTaken
     std::string mine = rec_swap_name;
     Bytes before = bytes("swapfile.qax");
 
-    // A second instance starting in the same directory.
-    char first[REC_NAME_SIZE];
-    std::memcpy(first, rec_swap_name, REC_NAME_SIZE);
-    rec_prepare_swap_file();
-    EXPECT_STRNE(rec_swap_name, first);
+    std::string other = swap_name_of_another_instance();
+    EXPECT_NE(other, "");
+    EXPECT_NE(other, mine);
     EXPECT_EQ(bytes("swapfile.qax"), before) << "the running instance's swap file is untouched";
-    std::memcpy(rec_swap_name, first, REC_NAME_SIZE);
 
-    rec_close_all(true);
-    rec_prepare_swap_file();
-    EXPECT_STRNE(rec_swap_name, first) << "a re-initialisation keeps the file busy";
+    rec_open_swap_file(); // a re-initialisation closes and reopens the swap file
+    EXPECT_NE(swap_name_of_another_instance(), mine) << "meanwhile the file stays taken";
+    EXPECT_EQ(block(bytes("swapfile.qax"), 1), block(before, 1)) << "with its record";
+
     rec_close_all(false);
+    EXPECT_FALSE(std::filesystem::exists(path("swapfile.qax")));
     rec_alloc_buffers();
     rec_prepare_swap_file();
     EXPECT_EQ(mine, rec_swap_name) << "at the end the file is deleted and its name free again";
