@@ -101,12 +101,13 @@ void err_report() {
     global_set_int("errdos", err_dos);
     global_set_text("errline", err_line);
     global_set_text("errmsg", err_message);
-    char method[8];
+    // The box shows this error even when the handler raises one that replaces it.
+    char method[8], title[16], text[800];
     std::snprintf(method, sizeof method, "%d", err_number);
+    std::snprintf(title, sizeof title, "Error %d", err_number);
+    err_box_text(text, sizeof text);
+    int16_t number = err_number;
     if (!event_do_error(method)) {
-        char title[16], text[800];
-        std::snprintf(title, sizeof title, "Error %d", err_number);
-        err_box_text(text, sizeof text);
         uint8_t stop = quax_return_tf, quit = quit_flag;
         quax_return_tf = 0;
         quit_flag = 0;
@@ -117,7 +118,7 @@ void err_report() {
     global_set_int("errnum", 0);
     global_set_text("errline", nullptr);
     global_set_text("errmsg", nullptr);
-    if (static_cast<uint16_t>(err_number) < 20000) quax_return_tf = 1;
+    if (static_cast<uint16_t>(number) < 20000) quax_return_tf = 1;
     // An error that replaced this one while the handler or the box ran waits for the next safe
     // point; only the error reported here is cleared.
     if (raised_count == reported) err_clear();
