@@ -4,20 +4,13 @@
 #pragma once
 #include <cstdint>
 
-// Record files (core/record_files_stub.cpp).
-void rec_alloc_buffers();
-void rec_prepare_swap_file();
-void rec_open_swap_file();
-void rec_close_all(bool keep_swap);
-void rec_close_handles();             // the host files closed; they reopen on use
-void rec_free_buffers();
-
-// Frames and levels (lang/stack_frames_stub.cpp).
+// Frames and levels (lang/stack_frames_stub.cpp; the depth and the first frame stand in
+// lang/frame_stub.cpp).
 extern int16_t run_depth;            // the stack depth
 void run_pop_all_frames();           // pops frames until no current frame remains
 void run_push_first_frame();         // pushes a frame at depth 1
 void run_release_levels();           // releases every level
-// The global structure (lang/global_structure_stub.cpp).
+// The global structure (lang/global_structure_stub.cpp; its members in lang/global_stub.cpp).
 void global_set_text(const char* member, const char* text);
 void store_detach_global();
 // Events (lang/global_events_stub.cpp): a handler class for a type in the global list.

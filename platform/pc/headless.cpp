@@ -1,6 +1,6 @@
 // The headless backend: the key script and the screen dump (the syntax is in headless.h).
 #include "platform/pc/headless.h"
-#include "platform/pc/clock.h"
+#include "platform/os/clock.h"
 #include "platform/pc/machine.h"
 
 #include <cctype>
@@ -13,13 +13,21 @@
 
 namespace {
 
-enum item_kind : uint8_t { key_item, wait_item, break_item, dump_item, move_item, click_item,
-                           press_item, release_item };
+enum item_kind : uint8_t {
+    key_item,
+    wait_item,
+    break_item,
+    dump_item,
+    move_item,
+    click_item,
+    press_item,
+    release_item
+};
 
 struct item {
     item_kind kind = key_item;
-    uint16_t word = 0;   // key
-    uint32_t n = 0;      // wait
+    uint16_t word = 0; // key
+    uint32_t n = 0;    // wait
     int row = 0, col = 0;
     uint16_t button = 1; // 1 left, 2 right, 4 middle
     std::string path;    // dump
@@ -54,8 +62,10 @@ struct reader {
             while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos])))
                 line += text[pos++] == '\n';
             if (pos >= text.size()) return false;
-            if (text[pos] == '#' && (pos + 1 == text.size() || std::isspace(static_cast<unsigned char>(text[pos + 1])))) {
-                while (pos < text.size() && text[pos] != '\n') ++pos;
+            if (text[pos] == '#' && (pos + 1 == text.size() ||
+                                     std::isspace(static_cast<unsigned char>(text[pos + 1])))) {
+                while (pos < text.size() && text[pos] != '\n')
+                    ++pos;
                 continue;
             }
             break;
@@ -70,7 +80,9 @@ struct reader {
         for (++pos;; ++pos) {
             if (pos >= text.size() || text[pos] == '\n') fail("the text has no closing quote");
             if (text[pos] == '"') break;
-            if (text[pos] == '\\' && pos + 1 < text.size() && (text[pos + 1] == '"' || text[pos + 1] == '\\')) ++pos;
+            if (text[pos] == '\\' && pos + 1 < text.size() &&
+                (text[pos + 1] == '"' || text[pos + 1] == '\\'))
+                ++pos;
             *out += text[pos];
         }
         ++pos;
@@ -86,7 +98,8 @@ struct reader {
         const std::string w = word(what);
         char* end;
         const long v = std::strtol(w.c_str(), &end, 10);
-        if (w.empty() || *end || v < 0 || v > 10000000) fail(std::string("\"") + w + "\" is not a " + what);
+        if (w.empty() || *end || v < 0 || v > 10000000)
+            fail(std::string("\"") + w + "\" is not a " + what);
         return static_cast<int>(v);
     }
     // An optional button name after a mouse item.
@@ -111,7 +124,8 @@ bool ends_with(std::string_view s, std::string_view tail) {
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -123,8 +137,8 @@ uint16_t name_word(std::string_view name) {
     uint8_t mods = 0;
     for (bool found = true; found && base.size() > 1;) {
         found = false;
-        for (auto [prefix, mod] : {std::pair{"alt_", pc_mod_alt}, {"ctrl_", pc_mod_ctrl},
-                                   {"shift_", pc_mod_shift}}) {
+        for (auto [prefix, mod] :
+             {std::pair{"alt_", pc_mod_alt}, {"ctrl_", pc_mod_ctrl}, {"shift_", pc_mod_shift}}) {
             if (lower(base.substr(0, std::string_view(prefix).size())) == prefix) {
                 base.remove_prefix(std::string_view(prefix).size());
                 mods |= mod, found = true;
@@ -155,7 +169,8 @@ void parse(std::string_view text, std::string_view file) {
                 i += static_cast<size_t>(len);
             }
         } else if (w == "wait") {
-            script.push_back(make(wait_item, 0, static_cast<uint32_t>(r.number("number of hundredths"))));
+            script.push_back(
+                make(wait_item, 0, static_cast<uint32_t>(r.number("number of hundredths"))));
         } else if (w == "break" || lower(w) == "ctrl_break_key") {
             script.push_back(make(break_item));
         } else if (w == "dump") {
@@ -202,10 +217,10 @@ bool step(bool blocking) {
     case wait_item:
         if (!waiting) waiting = true, wait_left = it.n;
         if (blocking) {
-            pc_clock_wait(wait_left);
+            os_clock_wait(wait_left);
             wait_left = 0;
         } else if (wait_left > 0) {
-            pc_clock_wait(1);
+            os_clock_wait(1);
             --wait_left;
         }
         if (wait_left == 0) waiting = false, ++next_item;
@@ -290,7 +305,8 @@ bool pc_screen_dump(const char* path) {
     }
     std::fputc('\n', f);
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < cols; ++c) std::fprintf(f, "%02x", page[(r * cols + c) * 2 + 1]);
+        for (int c = 0; c < cols; ++c)
+            std::fprintf(f, "%02x", page[(r * cols + c) * 2 + 1]);
         std::fputc('\n', f);
     }
     return std::fclose(f) == 0;

@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr uint16_t w(uint8_t scan, uint8_t ch) { return static_cast<uint16_t>(scan << 8 | ch); }
+constexpr uint16_t w(uint8_t scan, uint8_t ch) {
+    return static_cast<uint16_t>(scan << 8 | ch);
+}
 
 constexpr pc_key letter(const char* name, uint8_t scan) {
     const uint8_t c = static_cast<uint8_t>(name[0]);
@@ -47,36 +49,65 @@ constexpr pc_key key_table[] = {
     {"=", w(0x0D, '='), w(0x0D, '+'), 0, w(0x83, 0)},
     {"backspace", w(0x0E, 8), w(0x0E, 8), w(0x0E, 127), w(0x0E, 0)},
     {"tab", w(0x0F, 9), w(0x0F, 0), w(0x94, 0), w(0xA5, 0)},
-    letter("q", 0x10), letter("w", 0x11), letter("e", 0x12), letter("r", 0x13),
-    letter("t", 0x14), letter("y", 0x15), letter("u", 0x16), letter("i", 0x17),
-    letter("o", 0x18), letter("p", 0x19),
+    letter("q", 0x10),
+    letter("w", 0x11),
+    letter("e", 0x12),
+    letter("r", 0x13),
+    letter("t", 0x14),
+    letter("y", 0x15),
+    letter("u", 0x16),
+    letter("i", 0x17),
+    letter("o", 0x18),
+    letter("p", 0x19),
     {"[", w(0x1A, '['), w(0x1A, '{'), w(0x1A, 27), w(0x1A, 0)},
     {"]", w(0x1B, ']'), w(0x1B, '}'), w(0x1B, 29), w(0x1B, 0)},
     {"enter", w(0x1C, 13), w(0x1C, 13), w(0x1C, 10), w(0xA6, 0)},
-    letter("a", 0x1E), letter("s", 0x1F), letter("d", 0x20), letter("f", 0x21),
-    letter("g", 0x22), letter("h", 0x23), letter("j", 0x24), letter("k", 0x25),
+    letter("a", 0x1E),
+    letter("s", 0x1F),
+    letter("d", 0x20),
+    letter("f", 0x21),
+    letter("g", 0x22),
+    letter("h", 0x23),
+    letter("j", 0x24),
+    letter("k", 0x25),
     letter("l", 0x26),
     {";", w(0x27, ';'), w(0x27, ':'), 0, w(0x27, 0)},
     {"'", w(0x28, '\''), w(0x28, '"'), 0, w(0x28, 0)},
     {"`", w(0x29, '`'), w(0x29, '~'), 0, w(0x29, 0)},
     {"\\", w(0x2B, '\\'), w(0x2B, '|'), w(0x2B, 28), w(0x2B, 0)},
-    letter("z", 0x2C), letter("x", 0x2D), letter("c", 0x2E), letter("v", 0x2F),
-    letter("b", 0x30), letter("n", 0x31), letter("m", 0x32),
+    letter("z", 0x2C),
+    letter("x", 0x2D),
+    letter("c", 0x2E),
+    letter("v", 0x2F),
+    letter("b", 0x30),
+    letter("n", 0x31),
+    letter("m", 0x32),
     {",", w(0x33, ','), w(0x33, '<'), 0, w(0x33, 0)},
     {".", w(0x34, '.'), w(0x34, '>'), 0, w(0x34, 0)},
     {"/", w(0x35, '/'), w(0x35, '?'), 0, w(0x35, 0)},
     {"space_bar", w(0x39, ' '), w(0x39, ' '), w(0x39, ' '), w(0x39, ' ')},
-    fkey("f1", 0x3B, 0x54, 0x5E, 0x68), fkey("f2", 0x3C, 0x55, 0x5F, 0x69),
-    fkey("f3", 0x3D, 0x56, 0x60, 0x6A), fkey("f4", 0x3E, 0x57, 0x61, 0x6B),
-    fkey("f5", 0x3F, 0x58, 0x62, 0x6C), fkey("f6", 0x40, 0x59, 0x63, 0x6D),
-    fkey("f7", 0x41, 0x5A, 0x64, 0x6E), fkey("f8", 0x42, 0x5B, 0x65, 0x6F),
-    fkey("f9", 0x43, 0x5C, 0x66, 0x70), fkey("f10", 0x44, 0x5D, 0x67, 0x71),
-    fkey("f11", 0x85, 0x87, 0x89, 0x8B), fkey("f12", 0x86, 0x88, 0x8A, 0x8C),
-    grey("home", 0x47, 0x77, 0x97), grey("up_arrow", 0x48, 0x8D, 0x98),
-    grey("page_up", 0x49, 0x84, 0x99), grey("left_arrow", 0x4B, 0x73, 0x9B),
-    grey("right_arrow", 0x4D, 0x74, 0x9D), grey("end", 0x4F, 0x75, 0x9F),
-    grey("down_arrow", 0x50, 0x91, 0xA0), grey("page_down", 0x51, 0x76, 0xA1),
-    grey("ins", 0x52, 0x92, 0xA2), grey("del", 0x53, 0x93, 0xA3),
+    fkey("f1", 0x3B, 0x54, 0x5E, 0x68),
+    fkey("f2", 0x3C, 0x55, 0x5F, 0x69),
+    fkey("f3", 0x3D, 0x56, 0x60, 0x6A),
+    fkey("f4", 0x3E, 0x57, 0x61, 0x6B),
+    fkey("f5", 0x3F, 0x58, 0x62, 0x6C),
+    fkey("f6", 0x40, 0x59, 0x63, 0x6D),
+    fkey("f7", 0x41, 0x5A, 0x64, 0x6E),
+    fkey("f8", 0x42, 0x5B, 0x65, 0x6F),
+    fkey("f9", 0x43, 0x5C, 0x66, 0x70),
+    fkey("f10", 0x44, 0x5D, 0x67, 0x71),
+    fkey("f11", 0x85, 0x87, 0x89, 0x8B),
+    fkey("f12", 0x86, 0x88, 0x8A, 0x8C),
+    grey("home", 0x47, 0x77, 0x97),
+    grey("up_arrow", 0x48, 0x8D, 0x98),
+    grey("page_up", 0x49, 0x84, 0x99),
+    grey("left_arrow", 0x4B, 0x73, 0x9B),
+    grey("right_arrow", 0x4D, 0x74, 0x9D),
+    grey("end", 0x4F, 0x75, 0x9F),
+    grey("down_arrow", 0x50, 0x91, 0xA0),
+    grey("page_down", 0x51, 0x76, 0xA1),
+    grey("ins", 0x52, 0x92, 0xA2),
+    grey("del", 0x53, 0x93, 0xA3),
     {"back_tab", w(0x0F, 0), 0, 0, 0},
     // The keypad's own keys.
     {"*", w(0x37, '*'), w(0x37, '*'), w(0x96, 0), w(0x37, 0)},
@@ -138,6 +169,7 @@ std::atomic<pc_handler> vector_break{nullptr};
 std::atomic<pc_handler> vector_ctrl_c{nullptr};
 std::atomic<bool> signal_break_owed{false};
 uint8_t break_checking = 0;
+uint32_t reads = 0; // keys taken, ever
 
 std::atomic<pc_handler>& vector_slot(uint8_t vector) {
     return vector == pc_vector_ctrl_c ? vector_ctrl_c : vector_break;
@@ -145,15 +177,15 @@ std::atomic<pc_handler>& vector_slot(uint8_t vector) {
 
 // A SIGINT leaves its word at the next keyboard call, outside the signal handler.
 void take_signal_break() {
-    if (signal_break_owed.exchange(false) && vector_break.load())
-        queue.push_back({0x0000, true});
+    if (signal_break_owed.exchange(false) && vector_break.load()) queue.push_back({0x0000, true});
 }
 
 // The front key, fetching input when none waits. wait: until there is one.
 const queued_key* front(bool wait) {
     take_signal_break();
     while (queue.empty()) {
-        const pc_backend& b = pc_display() == pc_terminal ? pc_backend_terminal : pc_backend_headless;
+        const pc_backend& b =
+            pc_display() == pc_terminal ? pc_backend_terminal : pc_backend_headless;
         if (!b.poll(wait) && !wait) break;
         take_signal_break();
     }
@@ -167,7 +199,7 @@ uint16_t as_read(uint16_t word, bool enhanced) {
 }
 
 bool peek(uint16_t* word, bool enhanced) {
-    pc_start();
+    pc_machine_need();
     const queued_key* k = front(false);
     if (!k || k->hidden) return false;
     if (word) *word = as_read(k->word, enhanced);
@@ -175,21 +207,32 @@ bool peek(uint16_t* word, bool enhanced) {
 }
 
 uint16_t read(bool enhanced) {
-    pc_start();
+    pc_machine_need();
     const uint16_t word = front(true)->word;
     queue.pop_front();
+    ++reads;
     pc_machine_activity();
     return as_read(word, enhanced);
 }
 
 } // namespace
 
-uint16_t pc_kbd_read() { return read(false); }
-uint16_t pc_kbd_read_ext() { return read(true); }
-bool pc_kbd_peek(uint16_t* word) { return peek(word, false); }
-bool pc_kbd_peek_ext(uint16_t* word) { return peek(word, true); }
+uint16_t pc_kbd_read() {
+    return read(false);
+}
+uint16_t pc_kbd_read_ext() {
+    return read(true);
+}
+bool pc_kbd_peek(uint16_t* word) {
+    return peek(word, false);
+}
+bool pc_kbd_peek_ext(uint16_t* word) {
+    return peek(word, true);
+}
 
-void pc_kbd_push(uint16_t word) { queue.push_back({word, false}); }
+void pc_kbd_push(uint16_t word) {
+    queue.push_back({word, false});
+}
 
 void pc_kbd_break(uint8_t vector) {
     pc_handler handler = vector_slot(vector).load();
@@ -208,7 +251,9 @@ void pc_kbd_signal_break() {
     }
 }
 
-bool pc_kbd_signal_default() { return vector_break.load() == nullptr; }
+bool pc_kbd_signal_default() {
+    return vector_break.load() == nullptr;
+}
 
 void pc_kbd_reset() {
     queue.clear();
@@ -218,11 +263,28 @@ void pc_kbd_reset() {
     break_checking = 0;
 }
 
-size_t pc_kbd_waiting() { return queue.size(); }
+size_t pc_kbd_waiting() {
+    return queue.size();
+}
+uint32_t pc_kbd_reads() {
+    return reads;
+}
 
 // ---- Break vectors and DOS break checking -------------------------------------------------------
 
-pc_handler pc_break_get_vector(uint8_t vector) { return vector_slot(vector).load(); }
-void pc_break_set_vector(uint8_t vector, pc_handler handler) { vector_slot(vector).store(handler); }
-uint8_t pc_break_get_checking() { return break_checking; }
-void pc_break_set_checking(uint8_t on) { break_checking = on ? 1 : 0; }
+pc_handler pc_break_get_vector(uint8_t vector) {
+    pc_machine_need();
+    return vector_slot(vector).load();
+}
+void pc_break_set_vector(uint8_t vector, pc_handler handler) {
+    pc_machine_need();
+    vector_slot(vector).store(handler);
+}
+uint8_t pc_break_get_checking() {
+    pc_machine_need();
+    return break_checking;
+}
+void pc_break_set_checking(uint8_t on) {
+    pc_machine_need();
+    break_checking = on ? 1 : 0;
+}

@@ -25,8 +25,11 @@ extern const pc_backend pc_backend_headless;
 extern const pc_backend pc_backend_terminal;
 
 // The program is waiting: the keyboard was found empty twice with no key read and no change of
-// the screen between. Backends step their scripts or sleep a little only then.
+// the screen between (or many times with no key read). The key script steps only then.
 bool pc_machine_quiet();
+// Every service starts the machine on first use; after pc_stop only pc_start starts it again, so
+// what the DOS layer does while shutting down never brings the terminal back.
+void pc_machine_need();
 void pc_machine_activity(); // a key was read or the screen changed: not waiting
 [[noreturn]] void pc_machine_fail(const char* fmt, ...); // message on stderr, status 2
 // A file name of a setting or the key script: relative ones lie in the start directory.
@@ -60,6 +63,7 @@ void pc_kbd_signal_break();
 bool pc_kbd_signal_default(); // no handler for vector 1Bh: SIGINT ends the program
 void pc_kbd_reset();
 size_t pc_kbd_waiting();
+uint32_t pc_kbd_reads(); // keys read so far
 
 // ---- Video (video.cpp) --------------------------------------------------------------------------
 
@@ -92,7 +96,8 @@ void pc_mouse_settle(); // the program does not read the mouse: forget the click
 
 void pc_port_close_all();
 
-// ---- Code page 437 (cp437.cpp) --------------------------------------------------------------------
+// ---- Code page 437 (cp437.cpp)
+// --------------------------------------------------------------------
 
 char32_t pc_cp437_to_unicode(uint8_t c);
 int pc_cp437_from_unicode(char32_t u); // -1 when the character is not in the code page

@@ -12,8 +12,8 @@ namespace {
 bool present = false;
 int show_count = -1; // the cursor shows while this is 0
 int row = 12, col = 40;
-uint16_t held = 0;    // buttons down
-uint16_t clicked = 0; // buttons down until the next report
+uint16_t held = 0;       // buttons down
+uint16_t clicked = 0;    // buttons down until the next report
 bool click_seen = false; // a click was reported down; the next report shows it up
 uint16_t screen_mask = 0x77FF, cursor_mask = 0x7700;
 
@@ -29,7 +29,7 @@ void pc_mouse_reset_state(bool has_mouse) {
 }
 
 uint16_t pc_mouse_reset(uint16_t* buttons) {
-    pc_start();
+    pc_machine_need();
     const bool had = present;
     pc_mouse_reset_state(had);
     if (buttons) *buttons = had ? 3 : 0;
@@ -37,12 +37,16 @@ uint16_t pc_mouse_reset(uint16_t* buttons) {
 }
 
 void pc_mouse_show() {
+    pc_machine_need();
     if (show_count < 0) ++show_count;
 }
-void pc_mouse_hide() { --show_count; }
+void pc_mouse_hide() {
+    pc_machine_need();
+    --show_count;
+}
 
 pc_mouse_status pc_mouse_get() {
-    pc_start();
+    pc_machine_need();
     const uint16_t buttons = held | clicked;
     click_seen = clicked != 0;
     clicked = 0;
@@ -50,15 +54,22 @@ pc_mouse_status pc_mouse_get() {
 }
 
 void pc_mouse_text_cursor(uint16_t kind, uint16_t screen, uint16_t cursor) {
+    pc_machine_need();
     if (kind != 0) return; // the hardware text cursor is not offered
     screen_mask = screen, cursor_mask = cursor;
 }
 
 // ---- For the backends ---------------------------------------------------------------------------
 
-bool pc_mouse_visible() { return present && show_count >= 0; }
-int pc_mouse_row() { return row; }
-int pc_mouse_col() { return col; }
+bool pc_mouse_visible() {
+    return present && show_count >= 0;
+}
+int pc_mouse_row() {
+    return row;
+}
+int pc_mouse_col() {
+    return col;
+}
 uint16_t pc_mouse_overlay(uint16_t cell) {
     return static_cast<uint16_t>((cell & screen_mask) ^ cursor_mask);
 }
@@ -67,8 +78,18 @@ void pc_mouse_move(int r, int c) {
     row = std::clamp(r, 0, pc_video_rows() - 1);
     col = std::clamp(c, 0, pc_video_cols() - 1);
 }
-void pc_mouse_buttons(uint16_t buttons) { held = buttons & 7; }
-uint16_t pc_mouse_held() { return held; }
-void pc_mouse_click(uint16_t button) { clicked |= button & 7; }
-bool pc_mouse_settled() { return clicked == 0 && !click_seen; }
-void pc_mouse_settle() { clicked = 0, click_seen = false; }
+void pc_mouse_buttons(uint16_t buttons) {
+    held = buttons & 7;
+}
+uint16_t pc_mouse_held() {
+    return held;
+}
+void pc_mouse_click(uint16_t button) {
+    clicked |= button & 7;
+}
+bool pc_mouse_settled() {
+    return clicked == 0 && !click_seen;
+}
+void pc_mouse_settle() {
+    clicked = 0, click_seen = false;
+}

@@ -20,12 +20,13 @@ enum pc_display_kind : uint8_t { pc_headless = 'h', pc_terminal = 't' };
 // Starts the machine once: chooses the backend (QUAX_DISPLAY=headless|terminal; by default the
 // terminal when stdin and stdout are terminals, else headless), sizes the screen (80 columns; the
 // terminal's rows, or 25, or QUAX_ROWS when headless), loads the key script. A bad QUAX_DISPLAY
-// or key script ends the process with a message and status 2. Later calls do nothing.
+// or key script ends the process with a message and status 2. Later calls do nothing. Every
+// service below starts the machine on its first use.
 void pc_start();
-// Gives the terminal back and writes the QUAX_SCREEN dump. Also run at process exit and on a
-// fatal signal, so every way out restores the terminal. After it, pc_start starts afresh.
+// Gives the terminal back and writes the QUAX_SCREEN dump; also run at process exit (a fatal
+// signal gives the terminal back as well). Services called after it do not start the machine
+// again; pc_start does, afresh.
 void pc_stop();
-bool pc_started();
 pc_display_kind pc_display();
 
 // ---- Video memory and the video BIOS (interrupt 10h) -------------------------------------------
@@ -46,11 +47,11 @@ struct pc_cursor {
     uint8_t row, col;   // DH, DL
 };
 
-void pc_video_set_mode(uint8_t mode);                                // 00h: clears the screen
-void pc_video_set_cursor_shape(uint8_t start, uint8_t end);          // 01h
-void pc_video_set_cursor(uint8_t page, uint8_t row, uint8_t col);    // 02h
-pc_cursor pc_video_get_cursor(uint8_t page);                         // 03h
-void pc_video_select_page(uint8_t page);                             // 05h
+void pc_video_set_mode(uint8_t mode);                             // 00h: clears the screen
+void pc_video_set_cursor_shape(uint8_t start, uint8_t end);       // 01h
+void pc_video_set_cursor(uint8_t page, uint8_t row, uint8_t col); // 02h
+pc_cursor pc_video_get_cursor(uint8_t page);                      // 03h
+void pc_video_select_page(uint8_t page);                          // 05h
 // 06h and 07h: scroll the rectangle up or down by n lines, filling with blanks in attribute;
 // n = 0 (or n at least the rectangle's height) clears it.
 void pc_video_scroll_up(uint8_t n, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
@@ -76,10 +77,10 @@ uint16_t pc_equipment();
 // A word is scan code << 8 | character. The plain services give the word of an XT keyboard (E0h
 // of the grey keys becomes 0); the enhanced ones keep it.
 
-uint16_t pc_kbd_read();                  // 00h: waits for a key
-uint16_t pc_kbd_read_ext();              // 10h
-bool pc_kbd_peek(uint16_t* word);        // 01h: a key waits (it stays); word may be null
-bool pc_kbd_peek_ext(uint16_t* word);    // 11h
+uint16_t pc_kbd_read();               // 00h: waits for a key
+uint16_t pc_kbd_read_ext();           // 10h
+bool pc_kbd_peek(uint16_t* word);     // 01h: a key waits (it stays); word may be null
+bool pc_kbd_peek_ext(uint16_t* word); // 11h
 
 // ---- Ctrl-Break and Ctrl-C (interrupts 1Bh and 23h; DOS functions 33h, 35h, 25h) -------------
 // A handler runs as the interrupt would: possibly inside a signal handler, so it may only set a
@@ -91,10 +92,10 @@ bool pc_kbd_peek_ext(uint16_t* word);    // 11h
 using pc_handler = void (*)();
 inline constexpr uint8_t pc_vector_ctrl_c = 0x23;
 inline constexpr uint8_t pc_vector_break = 0x1B;
-pc_handler pc_break_get_vector(uint8_t vector);                  // 35h; null = the default
-void pc_break_set_vector(uint8_t vector, pc_handler handler);    // 25h
-uint8_t pc_break_get_checking();                                 // 33h/00h
-void pc_break_set_checking(uint8_t on);                          // 33h/01h
+pc_handler pc_break_get_vector(uint8_t vector);               // 35h; null = the default
+void pc_break_set_vector(uint8_t vector, pc_handler handler); // 25h
+uint8_t pc_break_get_checking();                              // 33h/00h
+void pc_break_set_checking(uint8_t on);                       // 33h/01h
 
 // ---- Mouse driver (interrupt 33h) ---------------------------------------------------------------
 // Positions are the driver's text-mode pixel coordinates: 8 per cell. The text cursor is drawn by
@@ -107,7 +108,7 @@ struct pc_mouse_status {
     uint16_t buttons; // BX: 1 left, 2 right, 4 middle
     uint16_t x, y;    // CX, DX
 };
-pc_mouse_status pc_mouse_get();             // 3
+pc_mouse_status pc_mouse_get(); // 3
 // 0Ah: kind 0 is the software text cursor: a cell shows (cell & screen_mask) ^ cursor_mask,
 // the cell being attribute << 8 | character.
 void pc_mouse_text_cursor(uint16_t kind, uint16_t screen_mask, uint16_t cursor_mask);

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -73,30 +74,43 @@ size_t plain_key(std::string_view s, bool final, uint8_t mods, pc_term_input* ou
 // The cursor and function keys of CSI and SS3 sequences by their final byte.
 const char* final_key(char f) {
     switch (f) {
-    case 'A': return "up_arrow";
-    case 'B': return "down_arrow";
-    case 'C': return "right_arrow";
-    case 'D': return "left_arrow";
-    case 'H': return "home";
-    case 'F': return "end";
-    case 'P': return "f1";
-    case 'Q': return "f2";
-    case 'R': return "f3";
-    case 'S': return "f4";
-    default: return nullptr;
+    case 'A':
+        return "up_arrow";
+    case 'B':
+        return "down_arrow";
+    case 'C':
+        return "right_arrow";
+    case 'D':
+        return "left_arrow";
+    case 'H':
+        return "home";
+    case 'F':
+        return "end";
+    case 'P':
+        return "f1";
+    case 'Q':
+        return "f2";
+    case 'R':
+        return "f3";
+    case 'S':
+        return "f4";
+    default:
+        return nullptr;
     }
 }
 
 // The keys of "CSI n ~".
 const char* tilde_key(int n) {
     static const char* const keys[] = {
-        nullptr, "home", "ins", "del", "end", "page_up", "page_down", "home", "end",
-        nullptr, nullptr, "f1", "f2", "f3", "f4", "f5", nullptr, "f6", "f7", "f8", "f9", "f10",
-        nullptr, "f11", "f12"};
+        nullptr, "home",  "ins", "del", "end",   "page_up", "page_down", "home",  "end",
+        nullptr, nullptr, "f1",  "f2",  "f3",    "f4",      "f5",        nullptr, "f6",
+        "f7",    "f8",    "f9",  "f10", nullptr, "f11",     "f12"};
     return n >= 0 && n < static_cast<int>(std::size(keys)) ? keys[n] : nullptr;
 }
 
-uint16_t mouse_bit(int b) { return b == 0 ? 1 : b == 1 ? 4 : b == 2 ? 2 : 0; }
+uint16_t mouse_bit(int b) {
+    return b == 0 ? 1 : b == 1 ? 4 : b == 2 ? 2 : 0;
+}
 
 size_t decode_csi(std::string_view s, bool final, pc_term_input* out) {
     // s starts after "ESC [".
@@ -106,9 +120,12 @@ size_t decode_csi(std::string_view s, bool final, pc_term_input* out) {
         out->kind = pc_term_input::mouse;
         out->col = static_cast<unsigned char>(s[2]) - 33;
         out->row = static_cast<unsigned char>(s[3]) - 33;
-        if (b & 64) out->kind = pc_term_input::nothing; // the wheel
-        else if ((b & 3) == 3) out->released = 7;
-        else if (!(b & 32)) out->pressed = mouse_bit(b & 3);
+        if (b & 64)
+            out->kind = pc_term_input::nothing; // the wheel
+        else if ((b & 3) == 3)
+            out->released = 7;
+        else if (!(b & 32))
+            out->pressed = mouse_bit(b & 3);
         return 4;
     }
     size_t i = 0;
@@ -136,9 +153,12 @@ size_t decode_csi(std::string_view s, bool final, pc_term_input* out) {
         const int b = params[0];
         out->kind = pc_term_input::mouse;
         out->col = params[1] - 1, out->row = params[2] - 1;
-        if (b & 64) out->kind = pc_term_input::nothing;
-        else if (f == 'm') out->released = mouse_bit(b & 3);
-        else if (!(b & 32)) out->pressed = mouse_bit(b & 3);
+        if (b & 64)
+            out->kind = pc_term_input::nothing;
+        else if (f == 'm')
+            out->released = mouse_bit(b & 3);
+        else if (!(b & 32))
+            out->pressed = mouse_bit(b & 3);
         return used;
     }
     if (sgr) return used;
@@ -200,7 +220,9 @@ int last_cursor = -2;
 constexpr const char mouse_on[] = "\033[?1000h\033[?1002h\033[?1003h\033[?1006h";
 constexpr const char mouse_off[] = "\033[?1006l\033[?1003l\033[?1002l\033[?1000l";
 
-void on_resize(int) { resized = 1; }
+void on_resize(int) {
+    resized = 1;
+}
 
 void write_all(const char* s, size_t n) {
     while (n > 0) {
@@ -215,8 +237,10 @@ void init_colours() {
     colours = 0;
     if (!has_colors()) return;
     start_color();
-    if (COLORS >= 16 && COLOR_PAIRS >= 256) colours = 16;
-    else if (COLORS >= 8 && COLOR_PAIRS >= 64) colours = 8;
+    if (COLORS >= 16 && COLOR_PAIRS >= 256)
+        colours = 16;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+        colours = 8;
     for (int bg = 0; bg < colours; ++bg)
         for (int fg = 0; fg < colours; ++fg)
             if (bg * colours + fg != 0)
@@ -233,8 +257,10 @@ void draw_cell(int row, int col, uint16_t cell) {
     int fg = a & 0x0F, bg = a >> 4 & 7;
     attr_t attrs = 0;
     if (a & 0x80) {
-        if (can_blink || colours < 16) attrs |= A_BLINK;
-        else bg |= 8;
+        if (can_blink || colours < 16)
+            attrs |= A_BLINK;
+        else
+            bg |= 8;
     }
     short pair = 0;
     if (colours == 16) {
@@ -253,12 +279,12 @@ void draw_cell(int row, int col, uint16_t cell) {
     mvadd_wch(row, col, &c);
 }
 
-// Draws what changed since the last time, the cursor last.
-void show() {
-    if (!active) return;
+// Draws what changed since the last time, the cursor last. True when something was drawn.
+bool show() {
+    if (!active) return false;
     if (resized) {
         resized = 0;
-        struct winsize ws{};
+        struct winsize ws {};
         if (ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) resizeterm(ws.ws_row, ws.ws_col);
         clear();
         shown.assign(shown.size(), 0xFFFFFFFF);
@@ -278,18 +304,24 @@ void show() {
     if (want != last_cursor) curs_set(want), last_cursor = want, drew = true;
     if (visible) move(cur.row, cur.col);
     if (drew || visible) refresh();
+    return drew;
 }
 
 void feed(const pc_term_input& in) {
     switch (in.kind) {
-    case pc_term_input::key: pc_kbd_push(in.word); break;
-    case pc_term_input::ctrl_c: pc_kbd_break(pc_vector_ctrl_c); break;
+    case pc_term_input::key:
+        pc_kbd_push(in.word);
+        break;
+    case pc_term_input::ctrl_c:
+        pc_kbd_break(pc_vector_ctrl_c);
+        break;
     case pc_term_input::mouse:
         pc_mouse_move(in.row, in.col);
         if (in.pressed) pc_mouse_buttons(pc_mouse_held() | in.pressed), pc_mouse_click(in.pressed);
         if (in.released) pc_mouse_buttons(pc_mouse_held() & ~in.released);
         break;
-    case pc_term_input::nothing: break;
+    case pc_term_input::nothing:
+        break;
     }
 }
 
@@ -342,7 +374,7 @@ void terminal_start() {
     leave_len = 0;
     if (rmcup && rmcup != reinterpret_cast<char*>(-1) && std::strlen(rmcup) < sizeof leave_screen)
         std::strcpy(leave_screen, rmcup), leave_len = std::strlen(rmcup);
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = on_resize;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
@@ -370,11 +402,35 @@ void terminal_stop() {
     if (tty_saved) tcsetattr(0, TCSANOW, &saved_tty);
 }
 
+// The program looks at the keyboard both while it waits for a key and inside its long loops (the
+// memory check polls), and the two cannot be told apart by what they call. So the terminal is
+// looked at every 2 ms at most, which keeps the loops fast; and only a program that looks more
+// than 300 times a millisecond with nothing drawn and nothing read, which is a key wait and hardly
+// ever a loop with work in it, sleeps until input comes, for 20 ms at most (it cannot draw
+// meanwhile).
+int64_t last_look_us = 0;
+int64_t looks = 0;
+uint32_t reads_at_look = 0;
+
+int64_t now_us() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
 bool terminal_poll(bool wait) {
-    show();
-    if (!wait) return take_input(pc_machine_quiet() ? 10 : 0);
-    while (!take_input(50)) show();
-    return true;
+    if (wait) {
+        while (!take_input(50))
+            show();
+        return true;
+    }
+    ++looks;
+    const int64_t now = now_us(), since = now - last_look_us;
+    if (since < 2000) return false;
+    const bool spinning = looks * 1000 > 300 * since && pc_kbd_reads() == reads_at_look;
+    looks = 0, last_look_us = now, reads_at_look = pc_kbd_reads();
+    const bool drew = show();
+    return take_input(spinning && !drew ? 20 : 0);
 }
 
 } // namespace

@@ -14,10 +14,10 @@
 // One input event decoded from what the terminal sends.
 struct pc_term_input {
     enum kind_t : uint8_t { nothing, key, ctrl_c, mouse } kind = nothing;
-    uint16_t word = 0;         // key: the BIOS word
-    int row = 0, col = 0;      // mouse: the cell, from 0
-    uint16_t pressed = 0;      // mouse: buttons that went down (1 left, 2 right, 4 middle)
-    uint16_t released = 0;     // and that came up
+    uint16_t word = 0;     // key: the BIOS word
+    int row = 0, col = 0;  // mouse: the cell, from 0
+    uint16_t pressed = 0;  // mouse: buttons that went down (1 left, 2 right, 4 middle)
+    uint16_t released = 0; // and that came up
 };
 
 // Decodes the first event of bytes. Returns the bytes it took, 0 when they are the start of a

@@ -5,6 +5,7 @@
 #include "core/fileio.h"
 #include "core/job.h"
 #include "core/runstate.h"
+#include "core/value.h"
 
 // Stand-ins that the tests steer: the line being run, the "error" handler, the global members.
 extern const char* run_line_text;
@@ -140,6 +141,27 @@ bool exiting_handler(const char*, const char*) {
     return true;
 }
 
+bool raising_handler(const char*, const char*) {
+    err_raise(10000, "INI: Cannot write file", "A.INI");
+    return false; // nobody answers: the box shows the error being reported
+}
+
+TEST_F(ErrorTest, AnErrorRaisedByTheHandlerWaitsForTheNextSafePoint) {
+    event_stub_handler = raising_handler;
+    err_raise(712, "Don't know how to", "fly");
+    testing::internal::CaptureStderr();
+    err_report();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error 712\nDon't know how to fly\n");
+    EXPECT_TRUE(state_has(error_pending));
+    EXPECT_EQ(err_number, 10000);
+    EXPECT_STREQ(err_message, "INI: Cannot write file A.INI");
+    event_stub_handler = nullptr;
+    testing::internal::CaptureStderr();
+    err_report();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error 10000\nINI: Cannot write file A.INI\n");
+    EXPECT_FALSE(state_has(error_pending));
+}
+
 TEST_F(ErrorTest, ExitCodeAndPendingErrorStayApart) {
     err_raise(716, "Mismatched parentheses in", "a(");
     err_exit(3, nullptr, "bye");
@@ -156,6 +178,19 @@ TEST_F(ErrorTest, ExitCodeAndPendingErrorStayApart) {
     err_raise(705, "Assignment of stack");
     err_report();
     EXPECT_EQ(exit_code, 7) << "Quax:Exit inside an error handler keeps its code";
+}
+
+TEST_F(ErrorTest, ExitBuiltinTakesCodeCommandAndMessageAsValues) {
+    quax code{}, none{};
+    val_set_int(3, &code);
+    EXPECT_EQ(err_builtin_exit(&code, &none, stoq("See you")), nullptr);
+    EXPECT_EQ(exit_code, 3);
+    EXPECT_STREQ(exit_message, "See you");
+    EXPECT_TRUE(state_has(exit_requested));
+    EXPECT_EQ(err_builtin_exit(stoq("12"), stoq("echo done"), &none), nullptr);
+    EXPECT_EQ(exit_code, 12);
+    EXPECT_STREQ(exit_command, "echo done");
+    EXPECT_STREQ(exit_message, "See you") << "an empty message keeps the one given before";
 }
 
 TEST_F(ErrorTest, ExitEndsTheProgramOnlyWithoutAProgramRunInADebuggerJob) {

@@ -7,10 +7,14 @@
 namespace {
 
 std::atomic<int> breaks{0};
-void count_break() { breaks.fetch_add(1); }
+void count_break() {
+    breaks.fetch_add(1);
+}
 
 // The DOS layer's test of its flag: read and cleared in one step.
-bool test_break() { return breaks.exchange(0) != 0; }
+bool test_break() {
+    return breaks.exchange(0) != 0;
+}
 
 TEST(Break, VectorsAndBreakCheckingReadBack) {
     pc_test_start();
@@ -31,9 +35,10 @@ TEST(Break, ScriptBreakSetsTheFlagAndLeavesItsKeyForOneRead) {
     breaks = 0;
     EXPECT_EQ(pc_test_next_word(), 0x1E61);
     uint16_t word;
-    while (!test_break()) EXPECT_FALSE(pc_kbd_peek_ext(&word)); // the break's key stays hidden
-    EXPECT_FALSE(test_break()); // cleared by the test
-    EXPECT_EQ(pc_kbd_read_ext(), 0x0000); // what the poll reads for the break
+    while (!test_break())
+        EXPECT_FALSE(pc_kbd_peek_ext(&word)); // the break's key stays hidden
+    EXPECT_FALSE(test_break());               // cleared by the test
+    EXPECT_EQ(pc_kbd_read_ext(), 0x0000);     // what the poll reads for the break
     EXPECT_EQ(pc_test_next_word(), 0x3062);
 }
 

@@ -17,8 +17,10 @@ TEST(Ports, PrinterAndSerialPortsWriteTheirFilesAndAnswerWithTheirStatus) {
     setenv("QUAX_LPT2", lpt2.c_str(), 1);
     setenv("QUAX_COM1", com1.c_str(), 1);
     pc_test_start();
-    for (char c : std::string("hi\n")) EXPECT_EQ(pc_port_lpt_write(1, c), 0x90); // not busy, selected
-    for (char c : std::string("at")) EXPECT_EQ(pc_port_com_write(0, c), 0x60);
+    for (char c : std::string("hi\n"))
+        EXPECT_EQ(pc_port_lpt_write(1, c), 0x90); // not busy, selected
+    for (char c : std::string("at"))
+        EXPECT_EQ(pc_port_com_write(0, c), 0x60);
     EXPECT_EQ(pc_port_lpt_status(1), 0x90);
     pc_test_start(); // a new run adds to the files, never cuts them
     EXPECT_EQ(pc_port_lpt_write(1, '!'), 0x90);
@@ -44,7 +46,9 @@ TEST(Ports, DosHandlesGoToPrnAndAuxAndStopAtCtrlZ) {
     setenv("QUAX_PRN", prn.c_str(), 1);
     pc_test_start();
     EXPECT_EQ(pc_port_dos_write(4, bytes("abc")), 3);
-    EXPECT_EQ(pc_port_dos_write(4, bytes("de\x1A" "fg")), 2); // a character device ends at Ctrl-Z
+    EXPECT_EQ(pc_port_dos_write(4, bytes("de\x1A"
+                                         "fg")),
+              2); // a character device ends at Ctrl-Z
     EXPECT_EQ(pc_port_dos_write(5, bytes("x")), -1);
     EXPECT_EQ(pc_test_slurp(prn), "abcde");
     unsetenv("QUAX_PRN");

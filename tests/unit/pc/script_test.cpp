@@ -1,6 +1,6 @@
 // The key script and the screen dump of the headless PC.
 #include "pc_fixture.h"
-#include "platform/pc/clock.h"
+#include "platform/os/clock.h"
 #include "platform/pc/machine.h"
 
 namespace {
@@ -21,7 +21,8 @@ TEST(Script, DumpsShowTheScreenAfterWhatWasTypedBeforeThem) {
     pc_test_start(script.c_str());
     echo_program();
     std::string attributes_row = "1e1e";
-    for (int i = 0; i < 78; ++i) attributes_row += "07";
+    for (int i = 0; i < 78; ++i)
+        attributes_row += "07";
     const std::string dump = pc_test_slurp(shot);
     EXPECT_EQ(dump.substr(0, 3), "ab\n");
     EXPECT_EQ(dump.substr(3, 24), std::string(24, '\n')) << "24 empty rows";
@@ -46,28 +47,45 @@ TEST(Script, AnExhaustedScriptEndsTheRunWith125AndStillDumpsTheScreen) {
         },
         testing::ExitedWithCode(125), "^key script exhausted\n$");
     EXPECT_EQ(pc_test_slurp(screen).substr(0, 3), "xy\n");
-    EXPECT_EXIT({ pc_test_start(); pc_kbd_read_ext(); }, testing::ExitedWithCode(125),
-                "key script exhausted"); // no script at all: the first read ends the run
+    EXPECT_EXIT(
+        {
+            pc_test_start();
+            pc_kbd_read_ext();
+        },
+        testing::ExitedWithCode(125),
+        "key script exhausted"); // no script at all: the first read ends the run
+}
+
+TEST(Script, AProgramWhoseScreenNeverRestsStillGetsItsKeys) {
+    pc_test_start("\"a\" wait 10 \"b\"");
+    uint8_t* video = pc_video_memory(0xB800);
+    std::string typed;
+    for (uint16_t word; typed.size() < 2;) {
+        ++video[0]; // a spinner in the corner, turned at every look
+        if (pc_kbd_peek_ext(&word)) typed += static_cast<char>(pc_kbd_read_ext() & 0xFF);
+    }
+    EXPECT_EQ(typed, "ab");
 }
 
 TEST(Script, WaitsMoveTheVirtualClockOneHundredthAtATime) {
     setenv("QUAX_CLOCK", "2026-03-04 10:00:00", 1);
+    os_clock_reset();
     pc_test_start("wait 30 \"a\" wait 5");
     unsetenv("QUAX_CLOCK");
-    const uint32_t start = 10 * 3600 * 100;
-    EXPECT_EQ(pc_clock_now(), start);
+    const int32_t start = 10 * 3600 * 100;
+    EXPECT_EQ(os_clock_hundredths(), start);
     uint16_t word;
-    uint32_t seen = start, steps = 0;
+    int32_t seen = start, steps = 0;
     while (!pc_kbd_peek_ext(&word)) {
-        EXPECT_LE(pc_clock_now() - seen, 1u); // a waiting program sees every hundredth
-        steps += pc_clock_now() != seen;
-        seen = pc_clock_now();
+        EXPECT_LE(os_clock_hundredths() - seen, 1); // a waiting program sees every hundredth
+        steps += os_clock_hundredths() != seen;
+        seen = os_clock_hundredths();
     }
-    EXPECT_EQ(steps, 30u);
+    EXPECT_EQ(steps, 30);
     EXPECT_EQ(pc_kbd_read_ext(), 0x1E61);
     EXPECT_EXIT(pc_kbd_read_ext(), testing::ExitedWithCode(125), ""); // a read waits it out
     pc_port_tone(440, 250);                                           // the speaker waits too
-    EXPECT_EQ(pc_clock_now(), start + 30 + 25);
+    EXPECT_EQ(os_clock_hundredths(), start + 30 + 25);
 }
 
 TEST(Script, MouseClicksAreSeenByOneDriverPollEach) {
@@ -78,9 +96,9 @@ TEST(Script, MouseClicksAreSeenByOneDriverPollEach) {
     // The DOS poll: peek the keyboard, then read the driver; collect what changes.
     std::vector<std::array<int, 3>> seen;
     uint16_t word;
-    const std::vector<std::array<int, 3>> want = {
-        {0, 40, 12}, {1, 10, 5}, {0, 10, 5}, {2, 79, 0}, {0, 79, 0}, {2, 79, 0}, {0, 79, 0},
-        {1, 3, 2},  {0, 3, 2},  {0, 0, 24}};
+    const std::vector<std::array<int, 3>> want = {{0, 40, 12}, {1, 10, 5}, {0, 10, 5}, {2, 79, 0},
+                                                  {0, 79, 0},  {2, 79, 0}, {0, 79, 0}, {1, 3, 2},
+                                                  {0, 3, 2},   {0, 0, 24}};
     while (!pc_kbd_peek_ext(&word)) {
         const pc_mouse_status m = pc_mouse_get();
         const std::array<int, 3> now{m.buttons, m.x / 8, m.y / 8};
@@ -102,7 +120,8 @@ TEST(Script, MouseCursorIsDrawnOverTheScreenNeverIntoIt) {
     EXPECT_TRUE(pc_screen_dump(shot.c_str()));
     std::istringstream dump(pc_test_slurp(shot));
     std::string line;
-    for (int i = 0; i <= 25 + 1 + 3; ++i) std::getline(dump, line); // attributes of row 3
+    for (int i = 0; i <= 25 + 1 + 3; ++i)
+        std::getline(dump, line); // attributes of row 3
     EXPECT_EQ(line.substr(8, 2), "07") << "the cursor was dumped";
     EXPECT_EQ(pc_video_memory(0xB800)[(3 * 80 + 4) * 2 + 1], 0x07);
     EXPECT_EQ(pc_video_shown_cell(3, 4), 0x7020); // what a terminal shows there: inverted

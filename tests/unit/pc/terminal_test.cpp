@@ -24,7 +24,9 @@ namespace {
 std::atomic<bool> demo_break{false};
 
 void put_text(uint8_t* video, int row, int col, const char* s, uint8_t attribute) {
-    for (; *s; ++s, ++col) video[(row * 80 + col) * 2] = static_cast<uint8_t>(*s), video[(row * 80 + col) * 2 + 1] = attribute;
+    for (; *s; ++s, ++col)
+        video[(row * 80 + col) * 2] = static_cast<uint8_t>(*s),
+                                 video[(row * 80 + col) * 2 + 1] = attribute;
 }
 
 [[noreturn]] void run_demo(const char* out_path) {
@@ -34,10 +36,13 @@ void put_text(uint8_t* video, int row, int col, const char* s, uint8_t attribute
     pc_break_set_vector(pc_vector_break, [] { demo_break = true; });
     uint8_t* video = pc_video_memory(0xB800);
     const uint8_t frame[] = {0xC9, 0xCD, 0xBB, 0xBA, 0xC8, 0xBC};
-    for (int c = 10; c < 40; ++c) video[(2 * 80 + c) * 2] = frame[1], video[(6 * 80 + c) * 2] = frame[1];
+    for (int c = 10; c < 40; ++c)
+        video[(2 * 80 + c) * 2] = frame[1], video[(6 * 80 + c) * 2] = frame[1];
     for (int r = 2; r <= 6; ++r)
-        for (int c = 10; c < 40; ++c) video[(r * 80 + c) * 2 + 1] = 0x1F;
-    for (int r = 3; r <= 5; ++r) video[(r * 80 + 10) * 2] = frame[3], video[(r * 80 + 39) * 2] = frame[3];
+        for (int c = 10; c < 40; ++c)
+            video[(r * 80 + c) * 2 + 1] = 0x1F;
+    for (int r = 3; r <= 5; ++r)
+        video[(r * 80 + 10) * 2] = frame[3], video[(r * 80 + 39) * 2] = frame[3];
     video[(2 * 80 + 10) * 2] = frame[0], video[(2 * 80 + 39) * 2] = frame[2];
     video[(6 * 80 + 10) * 2] = frame[4], video[(6 * 80 + 39) * 2] = frame[5];
     put_text(video, 4, 12, "ready \x01 caf\x82", 0x1E);
@@ -88,7 +93,8 @@ std::string run(const std::string& command) {
     std::string out;
     if (std::FILE* p = popen(command.c_str(), "r")) {
         char buf[4096];
-        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        while (size_t n = fread(buf, 1, sizeof buf, p))
+            out.append(buf, n);
         pclose(p);
     }
     return out;

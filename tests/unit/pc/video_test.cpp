@@ -3,7 +3,9 @@
 
 namespace {
 
-uint8_t* cell(int row, int col) { return pc_video_memory(0xB800) + (row * 80 + col) * 2; }
+uint8_t* cell(int row, int col) {
+    return pc_video_memory(0xB800) + (row * 80 + col) * 2;
+}
 
 TEST(Video, StartsInColourTextModeAndAnswersTheAdapterQueries) {
     pc_test_start();
@@ -80,12 +82,14 @@ TEST(Video, WritesAndReadsCellsAtTheCursorThroughTheBios) {
 // Fills rows top..bottom, column 0..2, with the row number as character.
 void number_rows() {
     for (int r = 0; r < 25; ++r)
-        for (int c = 0; c < 3; ++c) cell(r, c)[0] = static_cast<uint8_t>('a' + r), cell(r, c)[1] = 0x07;
+        for (int c = 0; c < 3; ++c)
+            cell(r, c)[0] = static_cast<uint8_t>('a' + r), cell(r, c)[1] = 0x07;
 }
 
 std::string column(int col, int top, int bottom) {
     std::string s;
-    for (int r = top; r <= bottom; ++r) s += static_cast<char>(cell(r, col)[0]);
+    for (int r = top; r <= bottom; ++r)
+        s += static_cast<char>(cell(r, col)[0]);
     return s;
 }
 
@@ -93,21 +97,20 @@ TEST(Video, ScrollsRectanglesUpAndDownAndClears) {
     struct scroll_case {
         bool up;
         uint8_t n;
-        const char* col1;   // column 1, rows 0-6, after the scroll of rows 1-5, columns 1-2
-        uint8_t fill_attr;  // attribute of a freed cell
+        const char* col1;  // column 1, rows 0-6, after the scroll of rows 1-5, columns 1-2
+        uint8_t fill_attr; // attribute of a freed cell
     } cases[] = {
-        {true, 1, "acdef g", 0x1F},
-        {true, 2, "adef  g", 0x1F},
-        {false, 1, "a bcdeg", 0x1F},
-        {false, 3, "a   bcg", 0x1F},
-        {true, 0, "a     g", 0x1F},  // 0 clears the rectangle
+        {true, 1, "acdef g", 0x1F},  {true, 2, "adef  g", 0x1F}, {false, 1, "a bcdeg", 0x1F},
+        {false, 3, "a   bcg", 0x1F}, {true, 0, "a     g", 0x1F}, // 0 clears the rectangle
         {false, 9, "a     g", 0x1F}, // more lines than it has: cleared as well
     };
     for (const auto& k : cases) {
         pc_test_start();
         number_rows();
-        if (k.up) pc_video_scroll_up(k.n, k.fill_attr, 1, 1, 5, 2);
-        else pc_video_scroll_down(k.n, k.fill_attr, 1, 1, 5, 2);
+        if (k.up)
+            pc_video_scroll_up(k.n, k.fill_attr, 1, 1, 5, 2);
+        else
+            pc_video_scroll_down(k.n, k.fill_attr, 1, 1, 5, 2);
         EXPECT_EQ(column(1, 0, 6), k.col1) << (k.up ? "up " : "down ") << int(k.n);
         EXPECT_EQ(column(0, 0, 6), "abcdefg") << "a column outside the rectangle moved";
         const int freed = k.up ? 5 : 1;
