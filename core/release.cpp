@@ -177,12 +177,12 @@ quax* store_trim_text(quax* line) {
     return top;
 }
 
-quax* store_move_text(quax* source, quax* target) {
+int store_move_text(quax* source, quax* target) {
     quax* s = text_get_top(source);
     quax* t = text_get_top(target);
     line_record* sr = line_get(s);
     line_record* tr = line_get(t);
-    if (!sr || !tr || !(sr->flags & LR_TEXT_LINE) || !(tr->flags & LR_TEXT_LINE) || s == t) return nullptr;
+    if (!sr || !tr || !(sr->flags & LR_TEXT_LINE) || !(tr->flags & LR_TEXT_LINE) || s == t) return 0;
     quax* from = s;
     quax* to = t;
     quax* last = t;
@@ -208,7 +208,7 @@ quax* store_move_text(quax* source, quax* target) {
     inp_replay_inserts(t);
     store_delete_value(s);
     store_save_value(t);
-    return val_true();
+    return 1;
 }
 
 int store_values_equal(quax* a, quax* b) {

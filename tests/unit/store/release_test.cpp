@@ -91,7 +91,7 @@ TEST_F(StoreFiles, InsertingAndDeletingLinesInStoredPages) {
 TEST_F(StoreFiles, MovingATextOntoAnother) {
     quax* source = lines({"1", "2", "3", "4", "5"});
     quax* target = lines({"a", "b", "c"});
-    EXPECT_EQ(store_move_text(source, target), val_true());
+    EXPECT_EQ(store_move_text(source, target), 1);
     quax saved = ref(target);
     reopen();
     EXPECT_EQ(read_text(saved), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
