@@ -31,7 +31,7 @@ int16_t err_number = 0;
 int16_t err_dos = 0;
 char* err_line = nullptr;
 char err_message[80];
-int16_t exit_code = 0;
+int32_t exit_code = 0;
 char* exit_message = nullptr;
 char* exit_command = nullptr;
 static bool report_guard = false;
@@ -133,7 +133,7 @@ static void keep_text(char*& slot, const char* tag, const char* text) {
 }
 
 void err_exit(int32_t code, const char* command, const char* message) {
-    exit_code = static_cast<int16_t>(code);
+    exit_code = code;
     keep_text(exit_message, "Exit Msg", message);
     keep_text(exit_command, "Exit Cmd", command);
     exit_request();
@@ -174,7 +174,7 @@ quax* err_builtin_win_top() {
 }
 
 quax* err_builtin_exit(quax* code, quax* command, quax* message) {
-    exit_code = static_cast<int16_t>(val_get_int(code));
+    exit_code = val_get_int(code);
     // One text at a time: a number's text lives in one static buffer.
     keep_text(exit_message, "Exit Msg", qtos(message));
     keep_text(exit_command, "Exit Cmd", qtos(command));
