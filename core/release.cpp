@@ -228,6 +228,7 @@ int store_values_equal(quax* a, quax* b) {
 void store_save_at_level(int16_t file, quax* v) {
     if (!v || !(v->kind & QK_INDIRECT)) return;
     store_file_switch in(file);
+    if (rec_job_file() == 0) return; // no such file yet: the value stays in memory
     quax whole = *v;
     if (q_is_record(&whole) && whole.size > QS_RECORD) whole.size = QS_RECORD;
     quax* r = q_is_heap(v) ? v : val_resolve(&whole);

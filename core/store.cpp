@@ -60,6 +60,13 @@ static void mark_stored(quax* v) {
 
 static record_address address_of(const quax* v) { return q_addr(v); }
 
+// A value whose record could not be written stays held only in memory.
+static void keep_in_memory(quax* v) {
+    v->kind = static_cast<uint8_t>((v->kind | QK_INDIRECT) & ~QK_STORED);
+    q_set_addr(v, record_address{0, 0, 0});
+    q_set_far(v, far_of(v));
+}
+
 // --- Reading -------------------------------------------------------------------------------------
 
 bool store_read_record(uint16_t length, record_address* address) {
@@ -139,6 +146,8 @@ void store_write_long_value(quax* v) {
             quaxcpy(&key, h);
             index_entry fresh{};
             idx_insert(IDX_ELEMENT, IDX_SYSTEM_PRIORITY, &fresh, hash_word, &att, nullptr, &key, &key);
+        } else {
+            keep_in_memory(h); // not written: the value stays what it was
         }
     }
     if (held) rec_release_lock(held);
@@ -217,6 +226,10 @@ void store_write_structure(bool cache, quax* s) {
         uint8_t zeros[10] = {};
         record_address a{0, 0, 0};
         rec_write(sizeof zeros, false, &a, zeros);
+        if (a.block == 0) {
+            keep_in_memory(h);
+            return;
+        }
         q_set_addr(h, a);
         cache_add('r', h);
     }
@@ -265,6 +278,12 @@ void store_write_structure(bool cache, quax* s) {
     record_address a = address_of(h);
     a.line = 0;
     rec_write(static_cast<uint16_t>(length), false, &a, buf);
+    if (a.block == 0) {
+        // Nothing was written (the record layer has said why): the structure stays changed.
+        if (fresh) keep_in_memory(h);
+        line_of(h)->flags |= LR_CHANGED;
+        return;
+    }
     q_set_addr(h, a);
     if (fresh) {
         if (cache) cache_add('r', h);
@@ -365,6 +384,10 @@ void store_write_text_page(uint16_t page, uint16_t length, uint16_t record_flags
         record_address a = address_of(t);
         a.line = 0;
         rec_write(length, false, &a, buffer);
+        if (a.block == 0) {
+            keep_in_memory(t);
+            return;
+        }
         store_set_record_number(t, a.block);
         store_set_file_number(t, a.file);
         return;
@@ -485,6 +508,7 @@ quax* store_write_text(quax* line) {
         const bool last = p + 1 == pages;
         store_write_text_page(static_cast<uint16_t>(p), static_cast<uint16_t>(last ? at + 1 : at),
                               t->flags, t->line_count, buf, top);
+        if (line_in_memory(top)) return nullptr; // page 0 could not be written
     }
     // Pages beyond the new last one held lines that are gone.
     if (!fresh) {
