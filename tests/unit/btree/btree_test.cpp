@@ -282,6 +282,20 @@ TEST_F(Index, NextAndPreviousStepThroughTheKeysInOrder) {
     EXPECT_EQ(backward, expected);
 }
 
+TEST_F(Index, NextGoesOnFromAnEntryThatWasDeletedMeanwhile) {
+    for (int32_t k : range(3, 2100, 3)) insert(k);
+    index_entry e;
+    idx_clear_entry(&e);
+    size_t seen = 0;
+    for (quax* p = idx_search(KIND, 0, &e, nullptr, nullptr, nullptr, nullptr, nullptr, IDX_EXACT, 0); p;
+         p = idx_search(KIND, 0, &e, nullptr, nullptr, nullptr, nullptr, nullptr, IDX_NEXT, 0)) {
+        ASSERT_EQ(q_int(&e.obj), static_cast<int32_t>(3 * ++seen));
+        ASSERT_TRUE(erase(q_int(&e.obj)));
+    }
+    EXPECT_EQ(seen, 700u);
+    EXPECT_EQ(root(), 0);
+}
+
 TEST_F(Index, APreviousSearchInAOneEntryIndexFindsIt) {
     insert(4);
     index_entry e;
