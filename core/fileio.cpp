@@ -185,10 +185,19 @@ char* fio_read_line(buffered_file* f) {
     f->buffer[i] = 0;
     char* line = text_expand_tabs(reinterpret_cast<const char*>(b + start));
     f->buffer[i] = ended;
-    while (i < f->bytes_in_buffer && b[i] == '\r') i++;
-    if (i < f->bytes_in_buffer && b[i] == '\n') i++;
-    if (i < f->bytes_in_buffer && b[i] == 26) f->size = f->buffer_start + i;
-    f->position = f->buffer_start + i;
+    bool cr = false;
+    while (i < f->bytes_in_buffer && b[i] == '\r') i++, cr = true;
+    int32_t after = f->buffer_start + i;
+    if (i < f->bytes_in_buffer) {
+        if (b[i] == '\n') i++, after++;
+        if (i < f->bytes_in_buffer && b[i] == 26) f->size = f->buffer_start + i;
+    } else if (cr && after < f->size) {
+        // The buffer ends between a CR and what follows it: look at that byte for the LF.
+        uint8_t next = 0;
+        if (os_file_seek(f->handle, after, 0) >= 0 && os_file_read(f->handle, &next, 1) == 1 && next == '\n')
+            after++;
+    }
+    f->position = after;
     f->flags |= FIO_MOVED;
     return line;
 }

@@ -262,7 +262,7 @@ std::string gui_start_directory(); // the working directory the program started 
 
 // The printer writes pages of text to the file named by QUAX_PRINTER, else "printer.prn" in the
 // start directory (emptied by the first document of a run). A context opens for any three
-// non-empty names. Text lands at line y / line height, column x / character width; each page ends
+// non-empty names while that file can be written. Text lands at line y / line height, column x / character width; each page ends
 // with a form feed line.
 gui_handle gui_create_dc(const char* driver, const char* device, const char* output);
 bool gui_delete_dc(gui_handle dc);

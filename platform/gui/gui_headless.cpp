@@ -621,7 +621,9 @@ bool hl_pump(bool block) {
         ran = true;
     }
     if (ran) return true;
-    if (block || ++idle_polls > 10000) end_run("key script exhausted", 125);
+    // A program that only polls after the last item waits for input as surely as one that
+    // blocks; the count is high enough for loops that poll between pieces of work.
+    if (block || ++idle_polls > 100000) end_run("key script exhausted", 125);
     return false;
 }
 

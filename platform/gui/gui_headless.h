@@ -45,7 +45,7 @@
 //                                   window an icon; the system asks to compact memory
 //   restore "CAPTION"  activate "CAPTION"   the user opens the icon of, or activates, that window
 // When the program waits for input after the last item (a blocking wait, a message box, or
-// 10000 polls in a row that found nothing), the run ends: "key script exhausted" on stderr, the
+// 100000 polls in a row that found nothing), the run ends: "key script exhausted" on stderr, the
 // screen dump written, exit status 125. An item that cannot be carried out (a menu item or a
 // control that is not there) ends the run the same way with its line. A script that does not
 // read ends the run at start with its file, line and the item, and status 2.

@@ -87,6 +87,10 @@ TEST_F(FileTest, LinesAcrossBufferRefills) {
     }
     put("many.txt", text);
     EXPECT_EQ(lines_of("many.txt"), want);
+    // A CR LF split by the end of a refill: the CR is the buffer's last byte.
+    std::string wide(FIO_BUFFER_SIZE - 2, 'w');
+    put("split.txt", wide + "\r\nnext\r\n");
+    EXPECT_EQ(lines_of("split.txt"), (Lines{wide, "next"}));
 }
 
 TEST_F(FileTest, TabExpansionStopsAtTheLineBuffer) {

@@ -178,3 +178,30 @@ TEST_F(GuiDeath, AnExhaustedScriptEndsTheRunWithItsScreen) {
         },
         ::testing::ExitedWithCode(125), "line 2: the window has no menu bar");
 }
+
+TEST_F(Gui, TheDisplayAndTheScriptComeFromTheEnvironment) {
+    std::string keys = ::testing::TempDir() + "gui_keys.txt";
+    std::ofstream(keys) << "# a script file\n\"hi\" enter_key\n";
+    gui_close();
+    setenv("QUAX_KEYS", keys.c_str(), 1);
+    setenv("QUAX_DISPLAY", "headless", 1);
+    ASSERT_TRUE(gui_open());
+    EXPECT_STREQ(gui_backend_name(), "headless");
+    unsetenv("QUAX_KEYS");
+    window("Env");
+    auto chars = only(pump(), {GUI_WM_CHAR});
+    ASSERT_EQ(chars.size(), 3u);
+    EXPECT_EQ(chars[0].wparam, 'h');
+    EXPECT_EQ(chars[2].wparam, 13);
+    // An explicit x11 that cannot connect is refused, not quietly replaced.
+    gui_close();
+    const char* had = std::getenv("DISPLAY");
+    std::string display = had ? had : "";
+    setenv("QUAX_DISPLAY", "x11", 1);
+    setenv("DISPLAY", ":9999", 1);
+    EXPECT_FALSE(gui_open());
+    if (had) setenv("DISPLAY", display.c_str(), 1);
+    else unsetenv("DISPLAY");
+    setenv("QUAX_DISPLAY", "headless", 1);
+    EXPECT_TRUE(gui_open());
+}

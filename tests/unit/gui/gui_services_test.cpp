@@ -101,6 +101,9 @@ TEST_F(Gui, ThePrinterWritesPagesOfText) {
     setenv("QUAX_PRINTER", prn.c_str(), 1);
     EXPECT_EQ(gui_printer_file(), prn);
     EXPECT_EQ(gui_create_dc("EPSON9", "Epson FX-80", ""), 0); // every name is needed
+    setenv("QUAX_PRINTER", (::testing::TempDir() + "no/such/dir/x.prn").c_str(), 1);
+    EXPECT_EQ(gui_create_dc("EPSON9", "Epson FX-80", "LPT1:"), 0); // nowhere to print
+    setenv("QUAX_PRINTER", prn.c_str(), 1);
     gui_handle dc = gui_create_dc("EPSON9", "Epson FX-80", "LPT1:");
     ASSERT_NE(dc, 0);
     gui_text_metrics tm;
