@@ -31,7 +31,7 @@ int16_t err_number = 0;
 int16_t err_dos = 0;
 char* err_line = nullptr;
 char err_message[80];
-int16_t exit_code = 0;
+int32_t exit_code = 0;
 char* exit_message = nullptr;
 char* exit_command = nullptr;
 static bool report_guard = false;
@@ -101,12 +101,13 @@ void err_report() {
     global_set_int("errdos", err_dos);
     global_set_text("errline", err_line);
     global_set_text("errmsg", err_message);
-    char method[8];
+    // The box shows this error even when the handler raises one that replaces it.
+    char method[8], title[16], text[800];
     std::snprintf(method, sizeof method, "%d", err_number);
+    std::snprintf(title, sizeof title, "Error %d", err_number);
+    err_box_text(text, sizeof text);
+    int16_t number = err_number;
     if (!event_do_error(method)) {
-        char title[16], text[800];
-        std::snprintf(title, sizeof title, "Error %d", err_number);
-        err_box_text(text, sizeof text);
         uint8_t stop = quax_return_tf, quit = quit_flag;
         quax_return_tf = 0;
         quit_flag = 0;
@@ -117,7 +118,7 @@ void err_report() {
     global_set_int("errnum", 0);
     global_set_text("errline", nullptr);
     global_set_text("errmsg", nullptr);
-    if (static_cast<uint16_t>(err_number) < 20000) quax_return_tf = 1;
+    if (static_cast<uint16_t>(number) < 20000) quax_return_tf = 1;
     // An error that replaced this one while the handler or the box ran waits for the next safe
     // point; only the error reported here is cleared.
     if (raised_count == reported) err_clear();
@@ -132,7 +133,7 @@ static void keep_text(char*& slot, const char* tag, const char* text) {
 }
 
 void err_exit(int32_t code, const char* command, const char* message) {
-    exit_code = static_cast<int16_t>(code);
+    exit_code = code;
     keep_text(exit_message, "Exit Msg", message);
     keep_text(exit_command, "Exit Cmd", command);
     exit_request();
@@ -173,7 +174,7 @@ quax* err_builtin_win_top() {
 }
 
 quax* err_builtin_exit(quax* code, quax* command, quax* message) {
-    exit_code = static_cast<int16_t>(val_get_int(code));
+    exit_code = val_get_int(code);
     // One text at a time: a number's text lives in one static buffer.
     keep_text(exit_message, "Exit Msg", qtos(message));
     keep_text(exit_command, "Exit Cmd", qtos(command));

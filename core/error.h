@@ -147,7 +147,7 @@ extern int16_t err_number;     // "errnum": the pending error's number
 extern int16_t err_dos;        // "errdos": the host error of the file call that failed, or 0
 extern char* err_line;         // "errline": the line being run when the error was raised ("QEL")
 extern char err_message[80];   // "errmsg"
-extern int16_t exit_code;      // the code given to Quax:Exit
+extern int32_t exit_code;      // the code given to Quax:Exit
 extern char* exit_message;     // the message given to Quax:Exit ("Exit Msg"), or null
 extern char* exit_command;     // the command given to Quax:Exit ("Exit Cmd"), or null
 

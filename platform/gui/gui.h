@@ -284,6 +284,11 @@ uint64_t gui_sound_waited(); // milliseconds waited for notes so far
 // error code (2: the shell could not be started).
 int gui_exec(std::string_view command, int show);
 
+// The handle of an instance of the program that already runs on the same display, 0 when this is
+// the first (always 0 headless). gui_instance_lock takes the lock that marks an instance.
+gui_handle gui_previous_instance();
+bool gui_instance_lock(const std::string& path);
+
 // Code page 437 and Unicode, for the backends and the key decoder.
 char32_t gui_cp437_to_unicode(uint8_t c);
 int gui_unicode_to_cp437(char32_t u); // -1 when code page 437 has no such character

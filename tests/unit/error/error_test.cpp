@@ -143,13 +143,15 @@ bool exiting_handler(const char*, const char*) {
 
 bool raising_handler(const char*, const char*) {
     err_raise(10000, "INI: Cannot write file", "A.INI");
-    return true;
+    return false; // nobody answers: the box shows the error being reported
 }
 
 TEST_F(ErrorTest, AnErrorRaisedByTheHandlerWaitsForTheNextSafePoint) {
     event_stub_handler = raising_handler;
     err_raise(712, "Don't know how to", "fly");
+    testing::internal::CaptureStderr();
     err_report();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error 712\nDon't know how to fly\n");
     EXPECT_TRUE(state_has(error_pending));
     EXPECT_EQ(err_number, 10000);
     EXPECT_STREQ(err_message, "INI: Cannot write file A.INI");

@@ -155,3 +155,10 @@ TEST_F(Gui, AStartedProgramRunsOnItsOwn) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(read_file(mark), "started\n");
 }
+
+TEST_F(Gui, AnInstanceHoldsItsLockWhileItRuns) {
+    EXPECT_EQ(gui_previous_instance(), 0); // a headless run meets no other instance
+    std::string lock = ::testing::TempDir() + "gui_instance.lock";
+    EXPECT_TRUE(gui_instance_lock(lock));
+    EXPECT_FALSE(gui_instance_lock(lock)); // a second taker finds it held
+}
