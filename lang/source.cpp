@@ -199,16 +199,19 @@ static const char* record_header(quax* text) {
     return line_text(r);
 }
 
+void class_trim_page(const uint8_t* buffer, uint16_t* length, int32_t* lines) {
+    while (*length >= CLASS_PAGE_HEAD + 4 && buffer[*length - 4] == '\r' && buffer[*length - 2] == '\r') {
+        *length = static_cast<uint16_t>(*length - 2);
+        *lines -= 1;
+    }
+}
+
 void class_store_method(uint16_t page, uint16_t length, int32_t lines, quax* text, uint8_t* buffer,
                         bool show, bool del) {
     std::string header;
     if (buffer) {
         if (length <= CLASS_PAGE_HEAD) return;
-        // Empty lines at the end of a method are not kept.
-        while (length >= CLASS_PAGE_HEAD + 4 && buffer[length - 4] == '\r' && buffer[length - 2] == '\r') {
-            length -= 2;
-            lines -= 1;
-        }
+        class_trim_page(buffer, &length, &lines);
         buffer[length] = 0;
         record_address a = q_addr(text);
         if (!q_is_null(text) && a.line != 0) {

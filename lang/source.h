@@ -63,6 +63,8 @@ using class_page_store = void (*)(void* context, uint16_t page, uint16_t length,
                                   quax* text, uint8_t* buffer);
 // Reads an open source file into method blocks and pages; buffer holds CLASS_BUFFER_SIZE bytes.
 void class_read_blocks(struct buffered_file* f, uint8_t* buffer, class_page_store store, void* context);
+// Drops the empty lines at the end of a page: its length and line count go down with each.
+void class_trim_page(const uint8_t* buffer, uint16_t* length, int32_t* lines);
 // Stores a method page (from a source file, with a buffer) or a method text (without one): see
 // source.cpp. show writes the header's first word to the current window; del deletes.
 void class_store_method(uint16_t page, uint16_t length, int32_t lines, quax* text, uint8_t* buffer,
