@@ -678,21 +678,37 @@ void handle(XEvent& e) {
                    e.xexpose.y - top + e.xexpose.height};
         r.top = std::max(r.top, 0);
         if (r.bottom > r.top) gui_input_exposed(h, r);
-        if (caret_window == host(*w)->win) caret_on = false; // the exposure wiped it
+        // The server cleared the exposed pixels: a caret drawn there is gone.
+        const XExposeEvent& x = e.xexpose;
+        if (caret_on && caret_window == x.window && x.x < caret_drawn.right &&
+            x.x + x.width > caret_drawn.left && x.y < caret_drawn.bottom &&
+            x.y + x.height > caret_drawn.top)
+            caret_on = false;
         return;
     }
     case ConfigureNotify:
         if (w && !w->parent && e.xconfigure.window == host(*w)->win) {
+            if (e.xconfigure.send_event) gui_input_moved(h, e.xconfigure.x, e.xconfigure.y); // root
             host(*w)->w = e.xconfigure.width;
             host(*w)->h = e.xconfigure.height;
             gui_input_resized(h, e.xconfigure.width, e.xconfigure.height);
         }
         return;
     case MapNotify:
-        if (w && !w->parent && gui_active == h) x_activate(*w);
+        if (!w || w->parent) return;
+        if (w->minimised) { // the user opened the icon
+            host(*w)->iconic = false;
+            gui_input_restore(h);
+        } else if (gui_active == h) {
+            x_activate(*w);
+        }
         return;
     case UnmapNotify:
-        if (w && !w->parent && w->visible && !w->minimised && host(*w)->iconic) gui_input_minimise(h);
+        // Not ours to hide: the window manager made it an icon for the user.
+        if (w && !w->parent && host(*w)->mapped && !host(*w)->iconic && !w->minimised) {
+            host(*w)->iconic = true;
+            gui_input_minimise(h);
+        }
         return;
     case ClientMessage:
         if (w && e.xclient.message_type == wm_protocols && Atom(e.xclient.data.l[0]) == wm_delete)

@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
-inline void pc_clock_reset(bool virtual_time) { os_clock_set_virtual(virtual_time); }
-inline uint32_t pc_clock_now() { return static_cast<uint32_t>(os_clock_hundredths()); }
-inline void pc_clock_wait(uint32_t hundredths) { os_clock_wait(static_cast<int32_t>(hundredths)); }
+inline void pc_clock_reset(bool virtual_time) {
+    os_clock_set_virtual(virtual_time);
+}
+inline uint32_t pc_clock_now() {
+    return static_cast<uint32_t>(os_clock_hundredths());
+}
+inline void pc_clock_wait(uint32_t hundredths) {
+    os_clock_wait(static_cast<int32_t>(hundredths));
+}

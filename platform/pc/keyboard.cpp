@@ -169,6 +169,7 @@ std::atomic<pc_handler> vector_break{nullptr};
 std::atomic<pc_handler> vector_ctrl_c{nullptr};
 std::atomic<bool> signal_break_owed{false};
 uint8_t break_checking = 0;
+uint32_t reads = 0; // keys taken, ever
 
 std::atomic<pc_handler>& vector_slot(uint8_t vector) {
     return vector == pc_vector_ctrl_c ? vector_ctrl_c : vector_break;
@@ -209,6 +210,7 @@ uint16_t read(bool enhanced) {
     pc_machine_need();
     const uint16_t word = front(true)->word;
     queue.pop_front();
+    ++reads;
     pc_machine_activity();
     return as_read(word, enhanced);
 }
@@ -263,6 +265,9 @@ void pc_kbd_reset() {
 
 size_t pc_kbd_waiting() {
     return queue.size();
+}
+uint32_t pc_kbd_reads() {
+    return reads;
 }
 
 // ---- Break vectors and DOS break checking -------------------------------------------------------

@@ -22,6 +22,7 @@ bool stopped = false; // pc_stop ran: no more starting on first use
 bool exit_hooked = false;
 pc_display_kind kind = pc_headless;
 bool empty_seen = false;
+int empty_run = 0; // empty looks at the keyboard since the last key was read
 std::string start_dir;
 
 const pc_backend& backend() {
@@ -72,7 +73,7 @@ void pc_start() {
     if (started) return;
     kind = choose();
     started = true;
-    empty_seen = false;
+    empty_seen = false, empty_run = 0;
     char dir[4096];
     start_dir = ::getcwd(dir, sizeof dir) ? dir : "";
     if (kind == pc_headless) os_clock_set_virtual(true); // scripted runs read the same times
@@ -102,15 +103,19 @@ pc_display_kind pc_display() {
     return kind;
 }
 
+// A program whose screen never rests (an animation while it waits for a key) still counts as
+// waiting after this many empty looks in a row, so a script never stalls on it.
+constexpr int restless_limit = 64;
+
 bool pc_machine_quiet() {
     const bool changed = pc_video_changed();
-    const bool quiet = empty_seen && !changed;
+    const bool quiet = (empty_seen && !changed) || ++empty_run >= restless_limit;
     empty_seen = true;
     return quiet;
 }
 
 void pc_machine_activity() {
-    empty_seen = false;
+    empty_seen = false, empty_run = 0;
 }
 
 std::string pc_machine_path(const char* name) {

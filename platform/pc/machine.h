@@ -25,7 +25,7 @@ extern const pc_backend pc_backend_headless;
 extern const pc_backend pc_backend_terminal;
 
 // The program is waiting: the keyboard was found empty twice with no key read and no change of
-// the screen between. Backends step their scripts or sleep a little only then.
+// the screen between (or many times with no key read). The key script steps only then.
 bool pc_machine_quiet();
 // Every service starts the machine on first use; after pc_stop only pc_start starts it again, so
 // what the DOS layer does while shutting down never brings the terminal back.
@@ -63,6 +63,7 @@ void pc_kbd_signal_break();
 bool pc_kbd_signal_default(); // no handler for vector 1Bh: SIGINT ends the program
 void pc_kbd_reset();
 size_t pc_kbd_waiting();
+uint32_t pc_kbd_reads(); // keys read so far
 
 // ---- Video (video.cpp) --------------------------------------------------------------------------
 

@@ -197,6 +197,7 @@ TEST_F(X11, WindowsShowColouredCellsAndAButtonReportsItsClick) {
     ch = tm.height + tm.external_leading + 2;
     bar_h = gui_system_metric(GUI_SM_CYMENU);
     ASSERT_GT(cw, 4);
+    EXPECT_EQ(gui_previous_instance(), 0); // the first instance on this display
 
     gui_handle bar = gui_create_menu(), file = gui_create_menu();
     gui_append_menu(file, GUI_MF_STRING, 1, "&Open\tF4");

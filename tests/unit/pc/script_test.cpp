@@ -56,6 +56,17 @@ TEST(Script, AnExhaustedScriptEndsTheRunWith125AndStillDumpsTheScreen) {
         "key script exhausted"); // no script at all: the first read ends the run
 }
 
+TEST(Script, AProgramWhoseScreenNeverRestsStillGetsItsKeys) {
+    pc_test_start("\"a\" wait 10 \"b\"");
+    uint8_t* video = pc_video_memory(0xB800);
+    std::string typed;
+    for (uint16_t word; typed.size() < 2;) {
+        ++video[0]; // a spinner in the corner, turned at every look
+        if (pc_kbd_peek_ext(&word)) typed += static_cast<char>(pc_kbd_read_ext() & 0xFF);
+    }
+    EXPECT_EQ(typed, "ab");
+}
+
 TEST(Script, WaitsMoveTheVirtualClockOneHundredthAtATime) {
     setenv("QUAX_CLOCK", "2026-03-04 10:00:00", 1);
     os_clock_reset();
