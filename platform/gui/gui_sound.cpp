@@ -67,6 +67,9 @@ int gui_exec(std::string_view command, int) {
     if (first == 0) {
         pid_t second = fork();
         if (second == 0) {
+            // The program gets none of our files: a record file's lock must not live on in it.
+            if (close_range(3, ~0u, 0) != 0)
+                for (int fd = 3; fd < 4096; fd++) close(fd);
             execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -836,10 +836,7 @@ int x_message_box(gui_handle owner, std::string_view text, std::string_view capt
         }
         for (size_t i = 0; i < lines.size(); i++) glyphs(d, black, icon + 16, 16 + int(i) * fh, lines[i]);
         for (int i = 0; i < nb; i++) {
-            Window sub = win;
-            (void)sub;
-            XftDrawSetClip(d, nullptr);
-            // Buttons are drawn into an off-window area of the dialog by translating the origin.
+            // Each button is drawn on a pixmap of its own size and copied into place.
             Pixmap pm = XCreatePixmap(dpy, win, unsigned(bw), unsigned(bh), unsigned(DefaultDepth(dpy, scr)));
             XftDraw* pd = XftDrawCreate(dpy, pm, visual, cmap);
             draw_button(pm, pd, bw, bh, buttons[i].id == gui_box_default(type) ? GUI_BS_DEFPUSHBUTTON : GUI_BS_PUSHBUTTON,

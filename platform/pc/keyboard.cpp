@@ -180,15 +180,14 @@ void take_signal_break() {
     if (signal_break_owed.exchange(false) && vector_break.load()) queue.push_back({0x0000, true});
 }
 
-// The front key, fetching input when none waits. wait: until there is one.
+// The front key. When none waits the backend looks for input: once for a peek (so one look of
+// the program takes at most one step of a key script), until a key comes for a read.
 const queued_key* front(bool wait) {
+    const pc_backend& b = pc_display() == pc_terminal ? pc_backend_terminal : pc_backend_headless;
     take_signal_break();
-    while (queue.empty()) {
-        const pc_backend& b =
-            pc_display() == pc_terminal ? pc_backend_terminal : pc_backend_headless;
-        if (!b.poll(wait) && !wait) break;
-        take_signal_break();
-    }
+    if (queue.empty() && !wait) b.poll(false), take_signal_break();
+    while (queue.empty() && wait)
+        b.poll(true), take_signal_break();
     return queue.empty() ? nullptr : &queue.front();
 }
 

@@ -13,13 +13,11 @@
 // ---- Backends (machine.cpp) ---------------------------------------------------------------------
 
 struct pc_backend {
-    const char* name;
     void (*start)();
     void (*stop)();
     // Looks for input once the keyboard is empty. wait: the program blocks on a read and input
-    // must come (the headless backend ends the run when its script is out). Returns true when it
-    // fed the keyboard or the mouse.
-    bool (*poll)(bool wait);
+    // must come (the headless backend ends the run when its script is out).
+    void (*poll)(bool wait);
 };
 extern const pc_backend pc_backend_headless;
 extern const pc_backend pc_backend_terminal;

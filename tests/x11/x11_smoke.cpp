@@ -17,6 +17,10 @@
 #include <unistd.h>
 #include <vector>
 
+// The font library keeps a little memory for the life of the process; the leak checker of the
+// sanitizer build is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 pid_t xvfb = 0;
