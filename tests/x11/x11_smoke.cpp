@@ -39,7 +39,7 @@ const gui_colour palette[16] = {
     gui_rgb(0xFF, 0, 0),    gui_rgb(0xFF, 0, 0xFF), gui_rgb(0xFF, 0xFF, 0), gui_rgb(255, 255, 255)};
 
 std::vector<std::pair<gui_handle, row_text>> contents;
-std::vector<gui_msg> commands, chars;
+std::vector<gui_msg> commands, chars, sizes;
 
 long proc(gui_handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) {
     if (message == GUI_WM_PAINT) {
@@ -59,6 +59,7 @@ long proc(gui_handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) {
     m.hwnd = hwnd, m.message = message, m.wparam = wparam, m.lparam = lparam;
     if (message == GUI_WM_COMMAND) commands.push_back(m);
     if (message == GUI_WM_CHAR) chars.push_back(m);
+    if (message == GUI_WM_SIZE) sizes.push_back(m);
     return gui_def_window_proc(hwnd, message, wparam, lparam);
 }
 
@@ -277,6 +278,24 @@ TEST_F(X11, WindowsShowColouredCellsAndAButtonReportsItsClick) {
             if (rgb(10 + 42 * cw + cw + x, 10 + ch + y) == 0x00FF00u) green++;
     EXPECT_GT(green, 20); // green glyphs were drawn
     XDestroyImage(shot);
+
+    // Pixels the server loses are asked for again and painted from the program's cells.
+    XClearArea(d, wa, 0, 0, 0, 0, True);
+    XFlush(d);
+    ASSERT_TRUE(pump_until([&] {
+        XImage* one = XGetImage(d, wa, 1, bar_h + 1, 1, 1, AllPlanes, ZPixmap);
+        unsigned p = unsigned(XGetPixel(one, 0, 0) & 0xFFFFFF);
+        XDestroyImage(one);
+        return p == 0x000088u;
+    }));
+
+    // A new size from outside is reported with the client size.
+    sizes.clear();
+    XResizeWindow(d, wa, 30 * cw, 6 * ch + bar_h);
+    XFlush(d);
+    ASSERT_TRUE(pump_until([] { return !sizes.empty(); }));
+    EXPECT_EQ(sizes.back().lparam, uint32_t(30 * cw) | uint32_t(6 * ch) << 16);
+    gui_move_window(a, 10, 10, 40 * cw, 10 * ch + bar_h, true);
 
     // Alt and the hot letter open the pop-up over the cells; Down passes the separator.
     send_key(d, wa, XK_f, Mod1Mask);
