@@ -227,7 +227,7 @@ quax* load_long_value(quax* ref, const record_header& head) {
 
 quax* store_load_value(quax* ref) {
     if (!ref || q_is_null(ref) || store_file_number(ref) == 0 || store_trimming) return nullptr;
-    if (ref->size <= 8 || store_record_number(ref) == 0) return nullptr;
+    if (ref->size <= 8 || store_record_number(ref) == 0 || !store_buffer()) return nullptr;
     quax key = *ref;
     if (q_is_record(&key)) key.size = QS_RECORD;
     if (quax* hit = cached(key)) return hit;

@@ -14,6 +14,7 @@
 #include "core/runstate.h"
 #include "core/store.h"
 #include "core/store_seams.h"
+#include "lang/element.h"
 #include "lang/text.h"
 
 bool store_trimming = false;
@@ -62,7 +63,7 @@ void store_free_value(quax* v) {
 }
 
 int store_delete_value(quax* v) {
-    if (!v || q_is_null(v)) return 0;
+    if (!v || q_is_null(v) || !store_buffer()) return 0;
     if (store_find_reference_anywhere(nullptr, v) || store_find_window_reference(0, v)) return 1;
     if (q_is_record(v)) {
         quax* h = line_value(v);

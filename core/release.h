@@ -17,8 +17,8 @@ void store_delete_members(quax* s);
 void store_delete_text(quax* line);
 // Drops the empty lines at the end of a text, down to the given line. Gives the top line.
 quax* store_trim_text(quax* line);
-// The target receives the source's lines; the source is deleted, the target stored. 1 when moved.
-int store_move_text(quax* source, quax* destination);
+// store_move_text (the target receives the source's lines; the source is deleted, the target
+// stored; 1 when moved) is declared by its callers, lang/element.h among them.
 // Value equality; two long texts of different files compare by content without regard to case.
 int store_values_equal(quax* a, quax* b);
 // Stores a value held only in memory in that file and puts the reference back into the value.

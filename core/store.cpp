@@ -31,8 +31,9 @@ store_file_switch::~store_file_switch() {
     if (switched) rec_set_job_file(saved);
 }
 
+// The record files make their buffers at start-up; a store used before that makes them here.
 uint8_t* store_buffer() {
-    if (!rec_record_buffer) rec_alloc_buffers();
+    if (!rec_record_buffer || !rec_block_buffer) rec_alloc_buffers();
     return rec_record_buffer;
 }
 
@@ -95,6 +96,7 @@ bool store_read_record(uint16_t length, record_address* address) {
 static uint8_t* long_data(quax* h) { return reinterpret_cast<uint8_t*>(q_payload(h)); }
 
 void store_write_long_value(quax* v) {
+    if (!store_buffer()) return;
     quax* h = store_resident(v);
     if (!h || h->size <= 8 || q_is_record(h)) return;
     h->kind &= static_cast<uint8_t>(~QK_INDIRECT);
@@ -562,7 +564,7 @@ void store_save_text(quax* line) {
 // --- Saving --------------------------------------------------------------------------------------
 
 void store_save_value(quax* v) {
-    if (!v || q_is_null(v)) return;
+    if (!v || q_is_null(v) || !store_buffer()) return;
     if (!q_is_record(v)) {
         if (v->size > 8 && (v->kind & QK_INDIRECT)) {
             quax* h = store_resident(v);

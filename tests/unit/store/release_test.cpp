@@ -1,6 +1,8 @@
 // Deleting values, trimming and moving texts, and line edits made in the pages of stored texts.
 #include "tests/unit/store/store_fixture.h"
 
+#include "lang/element.h"
+
 extern quax* global_structure;
 
 namespace {
