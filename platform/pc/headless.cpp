@@ -205,7 +205,7 @@ void parse(std::string_view text, std::string_view file) {
     std::exit(125);
 }
 
-// One step of the script. Returns true when the keyboard got a key.
+// One step of the script. Returns true when the keyboard may have got a key.
 bool step(bool blocking) {
     if (next_item >= script.size()) exhausted();
     const item& it = script[next_item];
@@ -228,7 +228,7 @@ bool step(bool blocking) {
     case break_item:
         ++next_item;
         pc_kbd_break(pc_vector_break);
-        return pc_kbd_waiting() > 0;
+        return true; // a blocked read looks again: the break may have left it its key
     case dump_item:
         if (!pc_screen_dump(pc_machine_path(it.path.c_str()).c_str()))
             std::fprintf(stderr, "key script: cannot write the screen to %s\n", it.path.c_str());
