@@ -179,12 +179,15 @@ int builtin_lookup(quax* class_value, quax* method_value, builtin_hit* out) {
     registration_record r{fnc_window() + 1, (c ? far_of(c) : 0) + REG_BUILTIN, m ? far_of(m) : 0,
                           0};
     if (!cache_find('p', CACHE_PROC_ENTRY, &r)) return 0;
-    if (r.payload == 0 || r.payload > handlers.size()) return 0;
-    if (out) {
-        out->handler = handlers[r.payload - 1].handler;
-        out->count = static_cast<int16_t>((r.key & 0xFF) - 1);
-        out->number = r.payload;
-    }
+    if (!builtin_from_number(r.payload, out)) return 0;
+    // The count the lookup found for this class and method (one handler can serve several).
+    if (out) out->count = static_cast<int16_t>((r.key & 0xFF) - 1);
+    return 1;
+}
+
+int builtin_from_number(uint32_t number, builtin_hit* out) {
+    if (number == 0 || number > handlers.size()) return 0;
+    if (out) *out = {handlers[number - 1].handler, handlers[number - 1].count, number};
     return 1;
 }
 
