@@ -205,7 +205,7 @@ void parse(std::string_view text, std::string_view file) {
     std::exit(125);
 }
 
-// One step of the script. Returns true when the keyboard got a key.
+// One step of the script. Returns true when the keyboard may have got a key.
 bool step(bool blocking) {
     if (next_item >= script.size()) exhausted();
     const item& it = script[next_item];
@@ -228,7 +228,7 @@ bool step(bool blocking) {
     case break_item:
         ++next_item;
         pc_kbd_break(pc_vector_break);
-        return pc_kbd_waiting() > 0;
+        return true; // a blocked read looks again: the break may have left it its key
     case dump_item:
         if (!pc_screen_dump(pc_machine_path(it.path.c_str()).c_str()))
             std::fprintf(stderr, "key script: cannot write the screen to %s\n", it.path.c_str());
@@ -273,22 +273,22 @@ void headless_stop() {}
 // A click waits until the program's polls have seen the button go down and come up, so that
 // clicks in a row are told apart (and two make a double press); a program that never reads the
 // mouse loses the click after a few quiet polls.
-bool headless_poll(bool wait) {
-    if (!wait) {
-        if (!pc_machine_quiet()) return false;
-        if (!pc_mouse_settled() && ++unsettled_polls <= 3) return false;
-        pc_mouse_settle();
-        unsettled_polls = 0;
-        return step(false);
+void headless_poll(bool wait) {
+    if (wait) {
+        while (!step(true)) {
+        }
+        return;
     }
-    while (!step(true)) {
-    }
-    return true;
+    if (!pc_machine_quiet()) return;
+    if (!pc_mouse_settled() && ++unsettled_polls <= 3) return;
+    pc_mouse_settle();
+    unsettled_polls = 0;
+    step(false);
 }
 
 } // namespace
 
-const pc_backend pc_backend_headless = {"headless", headless_start, headless_stop, headless_poll};
+const pc_backend pc_backend_headless = {headless_start, headless_stop, headless_poll};
 
 bool pc_screen_dump(const char* path) {
     std::FILE* f = std::fopen(path, "wb");

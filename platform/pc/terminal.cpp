@@ -418,24 +418,24 @@ int64_t now_us() {
     return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
 }
 
-bool terminal_poll(bool wait) {
+void terminal_poll(bool wait) {
     if (wait) {
         while (!take_input(50))
             show();
-        return true;
+        return;
     }
     ++looks;
     const int64_t now = now_us(), since = now - last_look_us;
-    if (since < 2000) return false;
+    if (since < 2000) return;
     const bool spinning = looks * 1000 > 300 * since && pc_kbd_reads() == reads_at_look;
     looks = 0, last_look_us = now, reads_at_look = pc_kbd_reads();
     const bool drew = show();
-    return take_input(spinning && !drew ? 20 : 0);
+    take_input(spinning && !drew ? 20 : 0);
 }
 
 } // namespace
 
-const pc_backend pc_backend_terminal = {"terminal", terminal_start, terminal_stop, terminal_poll};
+const pc_backend pc_backend_terminal = {terminal_start, terminal_stop, terminal_poll};
 
 void pc_term_signal_restore() {
     if (!active) return;

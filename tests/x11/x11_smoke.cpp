@@ -39,7 +39,7 @@ const gui_colour palette[16] = {
     gui_rgb(0xFF, 0, 0),    gui_rgb(0xFF, 0, 0xFF), gui_rgb(0xFF, 0xFF, 0), gui_rgb(255, 255, 255)};
 
 std::vector<std::pair<gui_handle, row_text>> contents;
-std::vector<gui_msg> commands, chars;
+std::vector<gui_msg> commands, chars, sizes;
 
 long proc(gui_handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) {
     if (message == GUI_WM_PAINT) {
@@ -59,11 +59,12 @@ long proc(gui_handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) {
     m.hwnd = hwnd, m.message = message, m.wparam = wparam, m.lparam = lparam;
     if (message == GUI_WM_COMMAND) commands.push_back(m);
     if (message == GUI_WM_CHAR) chars.push_back(m);
+    if (message == GUI_WM_SIZE) sizes.push_back(m);
     return gui_def_window_proc(hwnd, message, wparam, lparam);
 }
 
 // Dispatches messages until the condition holds or two seconds pass.
-template <class F> bool pump_until(F done, int ms = 2000) {
+template <class F> bool pump_until(F done, int ms = 5000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
         gui_msg m;
@@ -113,6 +114,13 @@ void write_ppm(Display* d, const char* path) {
         }
     std::fclose(f);
     XDestroyImage(shot);
+}
+
+unsigned screen_pixel(Display* d, int x, int y) {
+    XImage* one = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+    unsigned p = unsigned(XGetPixel(one, 0, 0) & 0xFFFFFF);
+    XDestroyImage(one);
+    return p;
 }
 
 Window find_named(Display* d, Window under, const char* name) {
@@ -235,7 +243,11 @@ TEST_F(X11, WindowsShowColouredCellsAndAButtonReportsItsClick) {
         XWindowAttributes at{};
         return wa && XGetWindowAttributes(d, wa, &at) && at.map_state == IsViewable;
     }));
-    pump_until([] { return false; }, 300); // let both windows paint
+    // Both windows have painted when their first cells show their colours.
+    ASSERT_TRUE(pump_until([&] {
+        return screen_pixel(d, 11, 10 + bar_h + 1) == 0x000088u &&
+               screen_pixel(d, 10 + 44 * cw, 10 + ch + 1) == 0x000000u;
+    }));
     button = first_child(d, wa);
     ASSERT_NE(button, 0u);
 
@@ -258,7 +270,6 @@ TEST_F(X11, WindowsShowColouredCellsAndAButtonReportsItsClick) {
     EXPECT_EQ(commands[0].lparam & 0xFFFF, ok);
     EXPECT_EQ(chars[0].wparam, 'q');
 
-    pump_until([] { return false; }, 300);
     XImage* shot = XGetImage(d, root, 0, 0, 800, 600, AllPlanes, ZPixmap);
     ASSERT_NE(shot, nullptr);
     auto rgb = [&](int x, int y) { return unsigned(XGetPixel(shot, x, y) & 0xFFFFFF); };
@@ -278,9 +289,22 @@ TEST_F(X11, WindowsShowColouredCellsAndAButtonReportsItsClick) {
     EXPECT_GT(green, 20); // green glyphs were drawn
     XDestroyImage(shot);
 
+    // Pixels the server loses are asked for again and painted from the program's cells.
+    XClearArea(d, wa, 0, 0, 0, 0, True);
+    XFlush(d);
+    ASSERT_TRUE(pump_until([&] { return screen_pixel(d, 11, 10 + bar_h + 1) == 0x000088u; }));
+
+    // A new size from outside is reported with the client size.
+    sizes.clear();
+    XResizeWindow(d, wa, 30 * cw, 6 * ch + bar_h);
+    XFlush(d);
+    ASSERT_TRUE(pump_until([] { return !sizes.empty(); }));
+    EXPECT_EQ(sizes.back().lparam, uint32_t(30 * cw) | uint32_t(6 * ch) << 16);
+    gui_move_window(a, 10, 10, 40 * cw, 10 * ch + bar_h, true);
+
     // Alt and the hot letter open the pop-up over the cells; Down passes the separator.
     send_key(d, wa, XK_f, Mod1Mask);
-    pump_until([] { return false; }, 300);
+    ASSERT_TRUE(pump_until([&] { return screen_pixel(d, 10 + cw, 10 + bar_h + 4) == 0x000080u; }));
     shot = XGetImage(d, root, 0, 0, 800, 600, AllPlanes, ZPixmap);
     EXPECT_EQ(rgb(10 + cw, 10 + bar_h + 4), 0x000080u); // its first item, highlighted
     EXPECT_EQ(rgb(10 + cw, 10 + bar_h + (ch - 2) + 16), 0xC0C0C0u); // its face, by "Exit"

@@ -282,6 +282,20 @@ TEST_F(Index, NextAndPreviousStepThroughTheKeysInOrder) {
     EXPECT_EQ(backward, expected);
 }
 
+TEST_F(Index, NextGoesOnFromAnEntryThatWasDeletedMeanwhile) {
+    for (int32_t k : range(3, 2100, 3)) insert(k);
+    index_entry e;
+    idx_clear_entry(&e);
+    size_t seen = 0;
+    for (quax* p = idx_search(KIND, 0, &e, nullptr, nullptr, nullptr, nullptr, nullptr, IDX_EXACT, 0); p;
+         p = idx_search(KIND, 0, &e, nullptr, nullptr, nullptr, nullptr, nullptr, IDX_NEXT, 0)) {
+        ASSERT_EQ(q_int(&e.obj), static_cast<int32_t>(3 * ++seen));
+        ASSERT_TRUE(erase(q_int(&e.obj)));
+    }
+    EXPECT_EQ(seen, 700u);
+    EXPECT_EQ(root(), 0);
+}
+
 TEST_F(Index, APreviousSearchInAOneEntryIndexFindsIt) {
     insert(4);
     index_entry e;
@@ -401,6 +415,52 @@ TEST_F(Index, ADamagedPageStopsTheOperationAndIsNeverWrittenBack) {
     err_clear();
     EXPECT_EQ(current()->header.index_root, 4096) << "never taken as an empty index";
     EXPECT_EQ(bytes("magic.qax").size(), size) << "nothing was written";
+}
+
+// Bytes of a record file changed at random, as a damaged disk or another program would leave
+// them: every operation ends, with or without an error, and none writes over the header.
+TEST_F(Index, RandomDamageNeverBreaksTheProgram) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 12; round++) {
+        std::string name = "damaged" + std::to_string(round) + ".qax";
+        use(name.c_str());
+        for (int32_t k = 1; k <= 400; k++) insert(k * 5);
+        record_address records[40];
+        for (auto& a : records) {
+            a = record_address{0, 0, 0};
+            std::string data(static_cast<size_t>(random() % 3000), 'r');
+            rec_write(static_cast<uint16_t>(data.size()), false, &a, data.data());
+        }
+        rec_close_file(current());
+        Bytes f = bytes(name.c_str());
+        for (int n = 0; n < 60; n++) f[64 + random() % (f.size() - 64)] = static_cast<uint8_t>(random());
+        {
+            std::ofstream out(path(name.c_str()), std::ios::binary);
+            out.write(reinterpret_cast<const char*>(f.data()), static_cast<std::streamsize>(f.size()));
+        }
+        use(name.c_str());
+        std::vector<uint8_t> buffer(4000);
+        for (int step = 0; step < 300; step++) {
+            int32_t k = static_cast<int32_t>(random() % 2200);
+            switch (random() % 6) {
+            case 0: insert(k); break;
+            case 1: erase(k); break;
+            case 2: find(k); break;
+            case 3: rec_read(4000, false, &records[random() % 40], buffer.data()); break;
+            case 4: {
+                std::string data(static_cast<size_t>(random() % 3000), 'w');
+                rec_write(static_cast<uint16_t>(data.size()), false, &records[random() % 40], data.data());
+                break;
+            }
+            default: rec_delete(&records[random() % 40]); break;
+            }
+            err_clear();
+        }
+        rec_close_file(current());
+        Bytes after = bytes(name.c_str());
+        ASSERT_GE(after.size(), 64u);
+        EXPECT_EQ(std::memcmp(after.data(), "Quax\x1A", 5), 0) << round;
+    }
 }
 
 TEST_F(Index, SinglePageReadsComeFromTheRecordCacheButNotInMultiUserMode) {

@@ -247,10 +247,13 @@ TEST_F(RecordFiles, AFileThatCannotBeUsedGetsNoNumberAndNoExtent) {
     EXPECT_EQ(rec_job_file(), 1) << "the job stays on its file";
     EXPECT_EQ(bytes("notes.txt").size(), 50u) << "the file is left alone";
 
-    std::string long_name = dir + "/" + std::string(300, 'x') + ".qax";
-    EXPECT_EQ(rec_use_file(1, false, long_name.c_str()), 0);
-    EXPECT_EQ(err_number, 105) << "a name too long is refused, not cut";
-    EXPECT_EQ(rec_file_count(), before);
+    for (std::string name : {dir + "/" + std::string(300, 'x') + ".qax", dir + "/data file.qax"}) {
+        EXPECT_EQ(rec_use_file(1, false, name.c_str()), 0) << name;
+        EXPECT_EQ(err_number, 105) << "a name that cannot be kept whole is refused, not cut";
+        EXPECT_EQ(rec_file_count(), before);
+        err_clear();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("data")));
 }
 
 TEST_F(RecordFiles, AJobWhoseFileIsGoneIsNotMovedToAnotherFile) {
