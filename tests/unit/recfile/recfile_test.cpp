@@ -6,6 +6,8 @@
 
 #include "core/fileio.h"
 
+extern const char* rec_stub_message; // what the lock wait put on the message line
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -364,7 +366,9 @@ TEST_F(RecordFiles, TwoInstancesInMultiUserModeShareAFile) {
     char c;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     Bytes ours = text_of(10, 4);
+    rec_stub_message = nullptr;
     record_address a = write_new(ours); // waits until the child lets go
+    EXPECT_STREQ(rec_stub_message, "File locked . . .");
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
