@@ -23,6 +23,8 @@
 //   dclick ROW COL [button]         two clicks
 //   press ROW COL [button]          the button goes down and stays down
 //   release [button]                and comes up (every button when none is named)
+//   { "ab" enter_key break }        keys, texts and breaks typed ahead: given all at once, as
+//                                   a fast typist would, without waiting for the program
 //   # a comment                     from "#" followed by a blank to the line's end
 //
 // When the program wants a key and the script has no more, the run ends: "key script

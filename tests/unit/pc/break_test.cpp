@@ -44,18 +44,17 @@ TEST(Break, ScriptBreakSetsTheFlagAndLeavesItsKeyForOneRead) {
 }
 
 TEST(Break, TheBreaksKeyComesBeforeKeysTypedAheadAndTheRestDrains) {
-    pc_test_start("\"z\"");
+    pc_test_start("{ \"ab\" break } \"z\"");
     pc_break_set_vector(pc_vector_break, count_break);
     breaks = 0;
-    pc_kbd_push(0x1E61); // typed ahead of the break, as a terminal delivers them
-    pc_kbd_push(0x3062);
-    pc_kbd_break(pc_vector_break);
-    // The DOS poll: the flag, then one key, then the keyboard emptied.
-    EXPECT_TRUE(test_break());
-    EXPECT_EQ(pc_kbd_read_ext(), 0x0000);
     uint16_t word;
+    while (!test_break())
+        pc_kbd_peek_ext(&word);
+    // The DOS poll: the flag, then one key, then the keyboard emptied.
+    EXPECT_EQ(pc_kbd_read_ext(), 0x0000);
     int drained = 0;
-    for (; pc_kbd_peek_ext(&word); ++drained) pc_kbd_read_ext();
+    for (; pc_kbd_peek_ext(&word); ++drained)
+        pc_kbd_read_ext();
     EXPECT_EQ(drained, 2);
     EXPECT_EQ(pc_test_next_word(), 0x2C7A); // and the keyboard goes on
 }
