@@ -71,6 +71,14 @@ void rec_release_lock(extent* e) {
     rec_end_change(e, true);
 }
 
+void rec_write_changed_headers() {
+    if (rec_multiuser()) return;
+    for (extent* e = rec_extents; e; e = e->next) {
+        if (!(e->flags & EXT_OPEN) || !(e->flags & EXT_HEADER_CHANGED)) continue;
+        if (rec_write_header(e)) e->flags &= static_cast<uint16_t>(~EXT_HEADER_CHANGED);
+    }
+}
+
 // --- The block cache -----------------------------------------------------------------------------
 
 // The extent of a block address (the file number of an index page is always set), when its file

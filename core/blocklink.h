@@ -45,6 +45,10 @@ void rec_wait_lock(extent* e);
 void rec_unlock_file(extent* e);
 // Selects and opens the current record file and takes its lock; the extent, or null.
 extent* rec_hold_lock();
+// Writes every header that changed in memory and is not on disk yet (single-user mode), so that a
+// crash later does not leave a file whose header gives away blocks in use. For the idle commit
+// and the memory flush.
+void rec_write_changed_headers();
 // Ends the change begun by rec_hold_lock and lets the lock go (the current file when e is null).
 void rec_release_lock(extent* e = nullptr);
 

@@ -51,12 +51,14 @@ void release_page(index_page* p) {
 }
 
 // The page at a block, or null after an error: a page that cannot be read, is no page, or holds
-// more than 20 entries is never used (and so never written back).
-index_page* read_page(tree_op& op, int32_t block) {
+// more than 20 entries or fewer than `least` is never used (and so never written back). Pages
+// other than the root hold at least 10 entries, except the one a deletion has just left with 9.
+index_page* read_page(tree_op& op, int32_t block, int least = IDX_PAGE_MIN) {
     record_address a = page_address(op, block);
     auto* p = reinterpret_cast<index_page*>(rec_cached_block(&a));
     if (p) {
         op.in_place.push_back(block);
+        p->flags = 0; // the flag is memory's own: a damaged file never makes a cached page "private"
     } else {
         p = static_cast<index_page*>(mem_far_alloc(REC_BIG_BLOCK, "File B-Tree Buffer", nullptr));
         if (!p) return nullptr;
@@ -68,7 +70,7 @@ index_page* read_page(tree_op& op, int32_t block) {
         release_page(p);
         return nullptr;
     }
-    if (p->count > IDX_PAGE_MAX) {
+    if (p->count > IDX_PAGE_MAX || p->count < least) {
         page_error(IDX_ERR_BAD_COUNT, "Bad count %d in index node at %lx in %s", p->count, block, op);
         release_page(p);
         return nullptr;
@@ -121,7 +123,7 @@ void remove_slot(index_page* p, int k) {
 // it. par itself is written by the caller.
 bool rebalance(tree_op& op, index_page* par, int s) {
     int32_t cb = child_at(par, s);
-    index_page* c = read_page(op, cb);
+    index_page* c = read_page(op, cb, 0);
     if (!c) return false;
     if (c->count != IDX_PAGE_MIN - 1) {
         char text[80];
@@ -245,7 +247,7 @@ walk_result walk(tree_op& op, int32_t block, int depth) {
         page_error(IDX_ERR_BAD_PAGE, "Cannot read index node at %lx in %s", 0, block, op);
         return FAILED;
     }
-    index_page* p = read_page(op, block);
+    index_page* p = read_page(op, block, depth == 0 ? 0 : IDX_PAGE_MIN);
     if (!p) return FAILED;
     int i = position(p, op.key);
     int32_t child = child_at(p, i);
@@ -357,7 +359,7 @@ insert_result insert(tree_op& op, int32_t block, index_entry* out, int depth) {
         page_error(IDX_ERR_BAD_PAGE, "Cannot read index node at %lx in %s", 0, block, op);
         return INSERT_FAILED;
     }
-    index_page* p = read_page(op, block);
+    index_page* p = read_page(op, block, depth == 0 ? 0 : IDX_PAGE_MIN);
     if (!p) return INSERT_FAILED;
     int i = position(p, op.key);
     if (i + 1 < p->count && idx_compare(&p->entries[i + 1], op.key) == 0) {
@@ -450,7 +452,7 @@ bool idx_tree_delete(index_entry* key, int16_t match) {
     return run_tree_op(op, [&](int32_t root) {
         if (walk(op, root, 0) == FAILED) return false;
         if (op.underflow && root != 0) {
-            index_page* p = read_page(op, root);
+            index_page* p = read_page(op, root, 0);
             if (!p) return false;
             if (p->count == 0) {
                 // The root was emptied by a merge: its only child becomes the root.

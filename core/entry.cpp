@@ -11,6 +11,7 @@
 #include "core/ini.h"
 #include "core/job.h"
 #include "core/memory.h"
+#include "core/recfile.h"
 #include "core/runstate.h"
 #include "core/util.h"
 #include "platform/os/clock.h"
@@ -57,13 +58,14 @@ void entry_keep_paths() {
 
 void entry_free_paths() {
     if (entry_program_path) mem_near_free(entry_program_path, "QPTH");
-    if (entry_start_dir) mem_near_free(entry_start_dir, "QPTH");
+    if (entry_start_dir) mem_near_free(entry_start_dir, "QCDR");
     entry_program_path = entry_start_dir = nullptr;
 }
 
 void entry_first_init_rest() {
     rec_alloc_buffers();
     ini_read();
+    mem_status_on = (ini_flags & INI_MEM_STATUS) != 0; // read once, for the whole run
     rec_prepare_swap_file();
     job_select(0);
     win_start_display();

@@ -4,14 +4,6 @@
 #pragma once
 #include <cstdint>
 
-// Record files (core/record_files_stub.cpp).
-void rec_alloc_buffers();
-void rec_prepare_swap_file();
-void rec_open_swap_file();
-void rec_close_all(bool keep_swap);
-void rec_close_handles();             // the host files closed; they reopen on use
-void rec_free_buffers();
-
 // Frames and levels (lang/stack_frames_stub.cpp; the depth and the first frame stand in
 // lang/frame_stub.cpp).
 extern int16_t run_depth;            // the stack depth

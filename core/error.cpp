@@ -5,23 +5,25 @@
 #include "core/entry.h"
 #include "core/job.h"
 #include "core/memory.h"
+#include "core/recfile.h"
 #include "core/runstate.h"
 #include "core/store_seams.h"
 #include "core/value.h"
 #include "platform/os/file.h"
 
 // Seams until the interpreter, the global structure, events, message boxes and the window system
-// exist (lang/frame_stub.cpp, lang/global_stub.cpp, lang/global_structure_stub.cpp,
-// lang/event_stub.cpp, window/msgbox_stub.cpp, window/window_stub.cpp).
+// exist (lang/frame_stub.cpp, lang/global_stub.cpp, lang/global_pointer_stub.cpp,
+// lang/event_stub.cpp, window/msgbox_stub.cpp, window/display_stub.cpp,
+// core/flush_seams_stub.cpp).
 const char* run_current_line_text();
 void global_set_int(const char* member, int32_t value);
 void global_set_text(const char* member, const char* text);
 bool event_do_error(const char* method);
 int msg_box_text(const char* title, const char* text, const char* type);
-void win_store_current_input();
-quax* global_ptr();           // the global structure (Mem:Ptr)
+void win_select();           // the current job's top window becomes current
+void inp_store_line();       // the current window's input line is stored
+extern quax* global_structure; // the global structure (Mem:Ptr)
 quax* win_ptr();              // the current window's structure (Win:Ptr)
-int16_t rec_open_count();     // open record files, the swap file among them
 extern quax run_frame;        // the current stack frame
 extern int16_t run_depth;     // the stack depth
 
@@ -29,10 +31,11 @@ int16_t err_number = 0;
 int16_t err_dos = 0;
 char* err_line = nullptr;
 char err_message[80];
-int16_t exit_code = 0;
+int32_t exit_code = 0;
 char* exit_message = nullptr;
 char* exit_command = nullptr;
 static bool report_guard = false;
+static uint32_t raised_count = 0; // errors recorded as pending, so a report knows whether it met a new one
 
 err_kind err_class(int n) {
     auto s = static_cast<int16_t>(n);
@@ -72,6 +75,7 @@ void err_raise(int n, const char* message, const char* t1, const char* t2, const
     err_dos = static_cast<int16_t>(os_last_error());
     os_clear_error();
     state_set(error_pending);
+    raised_count++;
 }
 
 void err_clear() {
@@ -92,16 +96,18 @@ void err_box_text(char* out, int capacity) {
 void err_report() {
     if (report_guard || !state_has(error_pending)) return;
     report_guard = true;
+    uint32_t reported = raised_count;
     global_set_int("errnum", err_number);
     global_set_int("errdos", err_dos);
     global_set_text("errline", err_line);
     global_set_text("errmsg", err_message);
-    char method[8];
+    // The box shows this error even when the handler raises one that replaces it.
+    char method[8], title[16], text[800];
     std::snprintf(method, sizeof method, "%d", err_number);
+    std::snprintf(title, sizeof title, "Error %d", err_number);
+    err_box_text(text, sizeof text);
+    int16_t number = err_number;
     if (!event_do_error(method)) {
-        char title[16], text[800];
-        std::snprintf(title, sizeof title, "Error %d", err_number);
-        err_box_text(text, sizeof text);
         uint8_t stop = quax_return_tf, quit = quit_flag;
         quax_return_tf = 0;
         quit_flag = 0;
@@ -112,8 +118,10 @@ void err_report() {
     global_set_int("errnum", 0);
     global_set_text("errline", nullptr);
     global_set_text("errmsg", nullptr);
-    if (static_cast<uint16_t>(err_number) < 20000) quax_return_tf = 1;
-    err_clear();
+    if (static_cast<uint16_t>(number) < 20000) quax_return_tf = 1;
+    // An error that replaced this one while the handler or the box ran waits for the next safe
+    // point; only the error reported here is cleared.
+    if (raised_count == reported) err_clear();
     report_guard = false;
 }
 
@@ -125,7 +133,7 @@ static void keep_text(char*& slot, const char* tag, const char* text) {
 }
 
 void err_exit(int32_t code, const char* command, const char* message) {
-    exit_code = static_cast<int16_t>(code);
+    exit_code = code;
     keep_text(exit_message, "Exit Msg", message);
     keep_text(exit_command, "Exit Cmd", command);
     exit_request();
@@ -133,7 +141,8 @@ void err_exit(int32_t code, const char* command, const char* message) {
 
 void exit_request() {
     if (!state_has(startup_complete)) entry_end_program();
-    win_store_current_input();
+    win_select();
+    inp_store_line();
     if (job_current == 1 || !job_table[1]) quit_flag = 1;
     state_set(exit_requested);
     quax_return_tf = 1;
@@ -144,10 +153,10 @@ void exit_request() {
 static bool in_debugger() { return job_current == 1 && job_table[0]; }
 
 quax* err_builtin_ptr() {
-    global_set_int("numfiles", rec_open_count() - 1);
+    global_set_int("numfiles", rec_file_count() - 1);
     global_set_int("memfree", mem_predict_far_left());
     global_set_int("stacklevel", in_debugger() ? job_table[0]->program_depth : run_depth);
-    return global_ptr();
+    return global_structure;
 }
 
 // Stored in the swap file, so that the value stays valid after the frame or window is gone.
@@ -165,7 +174,7 @@ quax* err_builtin_win_top() {
 }
 
 quax* err_builtin_exit(quax* code, quax* command, quax* message) {
-    exit_code = static_cast<int16_t>(val_get_int(code));
+    exit_code = val_get_int(code);
     // One text at a time: a number's text lives in one static buffer.
     keep_text(exit_message, "Exit Msg", qtos(message));
     keep_text(exit_command, "Exit Cmd", qtos(command));

@@ -11,14 +11,13 @@
 #include "core/error.h"
 #include "core/ini.h"
 #include "core/memory.h"
+#include "lang/text.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
 
 buffered_file* fio_open_files = nullptr;
 int32_t fio_file_reads = 0;
 int32_t fio_file_writes = 0;
-
-static char fio_line[FIO_LINE_SIZE]; // the line reader's result
 
 void fio_name_from_text(char* output, const char* text) {
     char name[FIO_NAME_SIZE];
@@ -137,24 +136,6 @@ bool fio_write_line(buffered_file* f, const char* text) {
     return ok;
 }
 
-// Copies the line, TABs expanded to the next multiple of 8 and trailing blanks cut. The result
-// never passes the line buffer: a line that would is cut there.
-static char* fio_expand_line(const uint8_t* bytes, size_t length) {
-    size_t n = 0, last = 0;
-    for (size_t i = 0; i < length && n < FIO_LINE_SIZE - 1; i++) {
-        if (bytes[i] == '\t') {
-            size_t stop = (n / 8 + 1) * 8;
-            while (n < stop && n < FIO_LINE_SIZE - 1) fio_line[n++] = ' ';
-            continue;
-        }
-        if (bytes[i] == 0) break;
-        fio_line[n++] = static_cast<char>(bytes[i]);
-        if (bytes[i] != ' ') last = n;
-    }
-    fio_line[last] = 0;
-    return fio_line;
-}
-
 static bool is_line_end(uint8_t c) { return c == '\n' || c == '\r' || c == 26; }
 
 char* fio_read_line(buffered_file* f) {
@@ -198,11 +179,25 @@ char* fio_read_line(buffered_file* f) {
     }
     int32_t i = start;
     while (i < f->bytes_in_buffer && !is_line_end(b[i])) i++;
-    char* line = fio_expand_line(b + start, static_cast<size_t>(i - start));
-    while (i < f->bytes_in_buffer && b[i] == '\r') i++;
-    if (i < f->bytes_in_buffer && b[i] == '\n') i++;
-    if (i < f->bytes_in_buffer && b[i] == 26) f->size = f->buffer_start + i;
-    f->position = f->buffer_start + i;
+    // The line is ended in the buffer (a refill leaves its last byte free for that), expanded,
+    // and the byte put back for the line end to be consumed.
+    uint8_t ended = f->buffer[i];
+    f->buffer[i] = 0;
+    char* line = text_expand_tabs(reinterpret_cast<const char*>(b + start));
+    f->buffer[i] = ended;
+    bool cr = false;
+    while (i < f->bytes_in_buffer && b[i] == '\r') i++, cr = true;
+    int32_t after = f->buffer_start + i;
+    if (i < f->bytes_in_buffer) {
+        if (b[i] == '\n') i++, after++;
+        if (i < f->bytes_in_buffer && b[i] == 26) f->size = f->buffer_start + i;
+    } else if (cr && after < f->size) {
+        // The buffer ends between a CR and what follows it: look at that byte for the LF.
+        uint8_t next = 0;
+        if (os_file_seek(f->handle, after, 0) >= 0 && os_file_read(f->handle, &next, 1) == 1 && next == '\n')
+            after++;
+    }
+    f->position = after;
     f->flags |= FIO_MOVED;
     return line;
 }
@@ -287,7 +282,8 @@ bool fio_seek(buffered_file* f, int origin, int32_t offset) {
             return false;
         }
     }
-    int32_t r = os_file_seek(f->handle, offset, origin);
+    // From the current place means from `position`: the host's own may have run ahead of it.
+    int32_t r = origin == 1 ? os_file_seek(f->handle, f->position + offset, 0) : os_file_seek(f->handle, offset, origin);
     if (r < 0) {
         err_raise(20134, "Cannot seek to byte", hex, "in file", f->name);
         os_file_seek(f->handle, 0, 0);

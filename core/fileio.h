@@ -52,7 +52,7 @@ bool fio_flush(buffered_file* f);
 bool fio_write_line(buffered_file* f, const char* text);
 // The next line (tabs expanded to multiples of 8, trailing blanks cut, at most FIO_LINE_SIZE - 1
 // characters), or null at the end. LF, CR and CR LF end a line; Ctrl-Z ends the file. The line
-// lives in a buffer of this layer until the next call.
+// lies in the line buffer of text_expand_tabs, valid until its next use.
 char* fio_read_line(buffered_file* f);
 // Reads up to length bytes at the position into the file's buffer and returns the buffer, or null
 // at the end or on an error. The count read goes to *count; the rest of the length is zeroed. A

@@ -8,7 +8,6 @@ void store_save_global() {}
 void store_reset_resident() {}
 void win_swap_out_all() {}
 void win_restore_job() {}
-void class_clear_cache() {}
 void arr_reset_cache() {}
 // No keyboard yet; tests set this to stand for a waiting key.
 bool kbd_stub_key_waiting = false;

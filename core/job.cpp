@@ -3,10 +3,11 @@
 #include <cstring>
 #include "core/entry.h"
 #include "core/memory.h"
+#include "core/recfile.h"
 #include "core/runstate.h"
 
 // Seams until frames, events, windows, the keyboard and record files exist (lang/frame_stub.cpp,
-// lang/event_stub.cpp, window/window_stub.cpp, core/record_stub.cpp).
+// lang/event_stub.cpp, window/window_stub.cpp).
 extern quax run_frame;        // the current stack frame
 extern int16_t run_depth;     // the stack depth
 void run_store_frames();
@@ -19,10 +20,6 @@ void win_restore_job();
 bool win_display_started();
 int inp_pending_key();
 void inp_clear_pending_key();
-int16_t rec_file_counter();
-int32_t rec_swap_write(const void* data, uint32_t length);
-bool rec_swap_read(int32_t block, void* data, uint32_t length);
-void rec_swap_delete(int32_t block);
 
 job_slot* job_table[2] = {nullptr, nullptr};
 job_slot* job_slot_current = nullptr;

@@ -21,6 +21,11 @@ static buffered_file* rec_swap_guard = nullptr;
 
 static const char REC_SWAP_BASE[] = "swapfile.qax";
 
+static void rec_release_swap_guard() {
+    if (rec_swap_guard) fio_close(rec_swap_guard);
+    rec_swap_guard = nullptr;
+}
+
 void rec_alloc_buffers() {
     if (!rec_record_buffer)
         rec_record_buffer = static_cast<uint8_t*>(mem_far_alloc(REC_RECORD_BUFFER_SIZE, "Quax Filbuf", nullptr));
@@ -72,7 +77,7 @@ int rec_file_count() {
 
 // The swap-file name for candidate k: swapfile.qax, then swapfil1.qax .. swapfi99.qax.
 static void rec_swap_candidate(char* out, int k) {
-    char base[16];
+    char base[32];
     if (k == 0) std::snprintf(base, sizeof base, "%s", REC_SWAP_BASE);
     else if (k < 10) std::snprintf(base, sizeof base, "swapfil%d.qax", k);
     else std::snprintf(base, sizeof base, "swapfi%d.qax", k);
@@ -91,6 +96,22 @@ static bool rec_file_exists(const char* name) {
     return true;
 }
 
+static void rec_new_header(record_file_header* h);
+
+// The swap file is made at once with a fresh header and held open for the run, so that an instance
+// that starts meanwhile finds the name taken.
+static void rec_create_swap_file() {
+    rec_release_swap_guard();
+    rec_swap_guard = fio_open("w+b", rec_swap_name);
+    if (!rec_swap_guard) return;
+    uint8_t block[REC_BLOCK] = {};
+    record_file_header h;
+    rec_new_header(&h);
+    std::memcpy(block, &h, sizeof h);
+    fio_write_block(rec_swap_guard, REC_BLOCK, block);
+    fio_flush(rec_swap_guard);
+}
+
 void rec_prepare_swap_file() {
     rec_swap_name[0] = 0;
     for (int k = 0; k < 100; k++) {
@@ -101,15 +122,11 @@ void rec_prepare_swap_file() {
         // running instance (or cannot be written): it is left alone and the next name taken.
         if (!rec_file_exists(name) || fio_delete(name)) {
             std::memcpy(rec_swap_name, name, REC_NAME_SIZE);
+            rec_create_swap_file();
             return;
         }
     }
     err_raise(105, "Cannot open file", REC_SWAP_BASE);
-}
-
-static void rec_release_swap_guard() {
-    if (rec_swap_guard) fio_close(rec_swap_guard);
-    rec_swap_guard = nullptr;
 }
 
 void rec_open_swap_file() {

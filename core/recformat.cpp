@@ -5,6 +5,7 @@
 // a big block's number is a multiple of 16; a block on a free list has REC_FIRST set and data
 // that begin "####"; a record's data past its end are zero.
 #include "core/recformat.h"
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include "core/blocklink.h"
@@ -65,9 +66,14 @@ static void rec_free_block(bool big, extent* e, int32_t block) {
     }
 }
 
+// The highest block number a file may use: its offset stays within 32 bits.
+constexpr int32_t REC_MAX_BLOCK = INT32_MAX / static_cast<int32_t>(REC_BLOCK) - 2 * static_cast<int32_t>(REC_BIG_SPAN);
+
 static int32_t rec_alloc_block(uint8_t flags, extent* e) {
     bool big = flags & REC_BIG;
     record_file_header& h = e->header;
+    // A damaged header is never trusted to hand out block 0 (the header) or to run past 2 GB.
+    if (h.next_free < 1 || h.next_free > REC_MAX_BLOCK) return 0;
     if (!big && h.small_root == 0 && h.big_root != 0 && h.big_root < h.next_free) {
         // No free small block: a free big block is split into 16, the first ending on top.
         int32_t b = rec_alloc_block(REC_BIG | REC_FIRST, e);

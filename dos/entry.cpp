@@ -12,6 +12,7 @@
 #include "core/flush_seams.h"
 #include "core/job.h"
 #include "core/memory.h"
+#include "core/recfile.h"
 #include "core/runstate.h"
 #include "core/value.h"
 #include "platform/os/process.h"

@@ -145,8 +145,8 @@ struct gui_class {
 };
 
 // ---- start and end --------------------------------------------------------------------------
-// Opens the backend named by QUAX_DISPLAY (or the default); true once a backend runs. A second
-// call does nothing. gui_close ends the backend, writes the headless screen dump (QUAX_SCREEN)
+// Opens the backend named by QUAX_DISPLAY ("headless" or "x11"; false when that one cannot open),
+// else x11 when $DISPLAY is set and a connection opens, else headless. A second call does nothing. gui_close ends the backend, writes the headless screen dump (QUAX_SCREEN)
 // and destroys every window.
 bool gui_open();
 bool gui_open_backend(std::string_view name); // "x11" or "headless"; false when it cannot open
@@ -262,7 +262,7 @@ std::string gui_start_directory(); // the working directory the program started 
 
 // The printer writes pages of text to the file named by QUAX_PRINTER, else "printer.prn" in the
 // start directory (emptied by the first document of a run). A context opens for any three
-// non-empty names. Text lands at line y / line height, column x / character width; each page ends
+// non-empty names while that file can be written. Text lands at line y / line height, column x / character width; each page ends
 // with a form feed line.
 gui_handle gui_create_dc(const char* driver, const char* device, const char* output);
 bool gui_delete_dc(gui_handle dc);
@@ -270,8 +270,8 @@ int gui_get_device_caps(gui_handle dc, int index);
 int gui_escape(gui_handle dc, int escape, int count, const void* in, void* out);
 std::string gui_printer_file(); // the path the printer writes
 
-// Sound: silent. Durations are milliseconds; gui_wait_sound_state waits for the queued notes
-// (in the headless backend the wait is counted, not slept: gui_sound_waited).
+// Sound: silent. Durations are milliseconds; gui_wait_sound_state waits for the queued notes on
+// the system's clock (the virtual clock of a headless run moves on at once).
 int gui_open_sound();
 int gui_set_voice_sound(int voice, uint32_t frequency, int duration);
 int gui_start_sound();
@@ -283,6 +283,11 @@ uint64_t gui_sound_waited(); // milliseconds waited for notes so far
 // Starts a program through /bin/sh -c without waiting for it; above 32 when it started, else an
 // error code (2: the shell could not be started).
 int gui_exec(std::string_view command, int show);
+
+// The handle of an instance of the program that already runs on the same display, 0 when this is
+// the first (always 0 headless). gui_instance_lock takes the lock that marks an instance.
+gui_handle gui_previous_instance();
+bool gui_instance_lock(const std::string& path);
 
 // Code page 437 and Unicode, for the backends and the key decoder.
 char32_t gui_cp437_to_unicode(uint8_t c);

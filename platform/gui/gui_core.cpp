@@ -25,6 +25,7 @@ std::vector<gui_class> classes;
 std::vector<gui_dc> dcs;
 std::deque<gui_msg> queue;
 long creation_seq = 0;
+size_t next_window = 0;
 bool quit_posted = false;
 int cursor_count = 0;
 int pointer_x = 0, pointer_y = 0; // screen pixels
@@ -190,12 +191,10 @@ bool gui_open_backend(std::string_view name) {
 
 bool gui_open() {
     if (gui_be) return true;
-    const char* want = std::getenv("QUAX_DISPLAY");
-    if (want && *want) {
-        if (gui_open_backend(want)) return true;
-        if (std::string_view(want) != "x11") return false;
-        return gui_open_backend("headless"); // no connection: run without a display
-    }
+    // An explicit choice is kept to, so a failed x11 connection is reported, not hidden; any
+    // other value (such as the text screen of the other program) leaves the default.
+    std::string_view want = std::getenv("QUAX_DISPLAY") ? std::getenv("QUAX_DISPLAY") : "";
+    if (want == "headless" || want == "x11") return gui_open_backend(want);
     const char* display = std::getenv("DISPLAY");
     if (display && *display && gui_open_backend("x11")) return true;
     return gui_open_backend("headless");
@@ -215,6 +214,7 @@ void gui_close() {
     gui_track = gui_menu_track{};
     gui_windows.clear();
     gui_menus.clear();
+    next_window = 0;
     dcs.clear();
     buttons_held = 0;
 }
@@ -259,10 +259,8 @@ gui_handle gui_create_window(const char* class_name, std::string_view title, uin
         if (strcasecmp(classes[i].name, class_name) == 0) cls = int(i);
     if (cls < 0 || (parent && !gui_win(parent)) || (menu && !gui_menu_at(menu))) return 0;
     if ((style & GUI_WS_CHILD) && !parent) return 0;
-    size_t i = 0;
-    while (i < gui_windows.size() && gui_windows[i].live) i++;
+    size_t i = gui_free_slot(gui_windows, window_limit, &next_window);
     if (i >= window_limit) return 0;
-    if (i == gui_windows.size()) gui_windows.emplace_back();
     gui_window& w = gui_windows[i];
     w = gui_window{};
     w.live = true;
@@ -294,6 +292,10 @@ bool gui_destroy_window(gui_handle hwnd) {
     if (!w) return false;
     for (gui_handle c : gui_children(hwnd)) gui_destroy_window(c);
     if (gui_track.owner == hwnd) gui_track_end();
+    if (gui_focus == hwnd) { // it hears that it loses the focus, so it can give up its caret
+        gui_focus = 0;
+        gui_send_message(hwnd, GUI_WM_KILLFOCUS, 0, 0);
+    }
     gui_send_message(hwnd, GUI_WM_DESTROY, 0, 0);
     w = gui_win(hwnd);
     if (!w) return true;
@@ -771,7 +773,10 @@ void gui_input_pointer(gui_handle hwnd, int x, int y) {
 }
 
 void gui_input_button(gui_handle hwnd, int button, bool down, int x, int y, bool dbl) {
-    if (gui_track.owner) gui_track_end();
+    if (gui_track.owner) { // a click beside an open menu only closes it
+        gui_track_end();
+        if (down) return;
+    }
     gui_input_pointer(hwnd, x, y);
     gui_handle target = gui_capture_window ? gui_capture_window : hwnd;
     gui_window* t = gui_win(target);

@@ -3,6 +3,8 @@
 // The script syntax and the dump format are described in gui_headless.h.
 #include "platform/gui/gui_headless.h"
 #include "platform/gui/gui_model.h"
+#include "platform/os/clock.h"
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -22,16 +24,24 @@ struct cells {
     std::string ch, at;
 };
 
-struct script_line {
-    int number;
-    std::vector<std::string> words;
+struct key_spec {
+    uint16_t vk = 0;
+    int chr = -1;
+    bool shift = false, ctrl = false, alt = false, caps = false;
 };
 
-std::vector<script_line> script;
+struct script_cmd {
+    int line = 0;
+    std::string op;                // key, text, wait, move, click, dclick, press, release, menu, ...
+    std::vector<std::string> args; // as written
+    std::string text;              // the argument in code page 437
+    key_spec key;
+    int button = 0;
+};
+
+std::vector<script_cmd> script;
 size_t script_pos = 0;
 int idle_polls = 0;
-bool waiting = false;
-uint32_t wait_until = 0;
 bool dumped = false;
 bool at_exit_registered = false;
 
@@ -86,19 +96,22 @@ int palette_index(gui_colour c) {
 
 // ---- the backend's operations ---------------------------------------------------------------
 
+void load_script(std::string_view text, const std::string& file);
+[[noreturn]] void end_run(const std::string& why, int status);
+
 bool hl_open() {
     script.clear();
     script_pos = 0;
     idle_polls = 0;
-    waiting = false;
     dumped = false;
     box = open_box{};
+    os_clock_set_virtual(true); // a scripted run reads the same times every time
     if (const char* keys = std::getenv("QUAX_KEYS"); keys && *keys) {
         std::ifstream in(keys, std::ios::binary);
-        if (!in) std::fprintf(stderr, "key script: cannot read %s\n", keys);
+        if (!in) end_run(std::string("key script: cannot read ") + keys, 2);
         std::stringstream ss;
         ss << in.rdbuf();
-        gui_headless_script(ss.str());
+        load_script(ss.str(), keys);
     }
     if (!at_exit_registered) {
         at_exit_registered = true;
@@ -178,15 +191,15 @@ void hl_activate(gui_window&) {}
 
 // ---- the key script -------------------------------------------------------------------------
 
-[[noreturn]] void end_run(const std::string& why) {
+[[noreturn]] void end_run(const std::string& why, int status) {
     std::fprintf(stderr, "%s\n", why.c_str());
-    gui_headless_dump_at_exit();
+    if (status == 125) gui_headless_dump_at_exit();
     std::fflush(nullptr);
-    std::_Exit(125);
+    std::_Exit(status);
 }
 
-[[noreturn]] void script_error(const script_line& l, const std::string& what) {
-    end_run("key script: line " + std::to_string(l.number) + ": " + what);
+[[noreturn]] void script_error(const script_cmd& c, const std::string& what) {
+    end_run("key script: line " + std::to_string(c.line) + ": " + what, 125);
 }
 
 gui_handle target() {
@@ -197,66 +210,22 @@ gui_handle target() {
     return best;
 }
 
-// Decodes UTF-8 into code page 437; characters that code page 437 lacks become "?".
-std::string to_cp437(std::string_view s) {
-    std::string out;
+// Decodes UTF-8 into code page 437; false when a character is not in code page 437.
+bool to_cp437(std::string_view s, std::string* out) {
+    out->clear();
     for (size_t i = 0; i < s.size();) {
         unsigned char b = uint8_t(s[i]);
         char32_t u = b;
-        int len = 1;
-        if (b >= 0xF0 && i + 3 < s.size() + 0) len = 4, u = b & 7;
-        else if (b >= 0xE0) len = 3, u = b & 15;
-        else if (b >= 0xC0) len = 2, u = b & 31;
-        for (int k = 1; k < len && i + size_t(k) < s.size(); k++) u = u << 6 | (uint8_t(s[i + size_t(k)]) & 63);
-        i += size_t(len);
+        size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        if (len > 1) u = b & (0x7F >> len);
+        for (size_t k = 1; k < len && i + k < s.size(); k++) u = u << 6 | (uint8_t(s[i + k]) & 63);
+        i += len;
         int c = gui_unicode_to_cp437(u);
-        out += char(c < 0 ? '?' : c);
+        if (c < 0) return false;
+        *out += char(c);
     }
-    return out;
+    return true;
 }
-
-std::vector<std::string> split_words(const std::string& line, bool* ok) {
-    std::vector<std::string> words;
-    *ok = true;
-    for (size_t i = 0; i < line.size();) {
-        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
-            i++;
-            continue;
-        }
-        std::string w;
-        if (line[i] == '"') {
-            i++;
-            bool closed = false;
-            while (i < line.size()) {
-                char c = line[i++];
-                if (c == '"') {
-                    closed = true;
-                    break;
-                }
-                if (c == '\\' && i < line.size()) {
-                    char e = line[i++];
-                    c = e == 'n' ? '\n' : e == 't' ? '\t' : e;
-                }
-                w += c;
-            }
-            *ok = *ok && closed;
-            words.push_back("\x01" + w); // marks a quoted word
-        } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-                w += line[i++];
-            words.push_back(w);
-        }
-    }
-    return words;
-}
-
-std::string word_text(const std::string& w) { return (!w.empty() && w[0] == '\x01') ? w.substr(1) : w; }
-
-struct key_spec {
-    uint16_t vk = 0;
-    int chr = -1;
-    bool shift = false, ctrl = false, alt = false, caps = false;
-};
 
 const char* const shifted_digits = ")!@#$%^&*(";
 struct punct {
@@ -271,13 +240,16 @@ struct named_key {
     int chr;
 };
 const named_key named_keys[] = {
-    {"enter", GUI_VK_RETURN, 13}, {"esc", GUI_VK_ESCAPE, 27},   {"tab", GUI_VK_TAB, 9},
-    {"backspace", GUI_VK_BACK, 8}, {"space", GUI_VK_SPACE, 32}, {"up", GUI_VK_UP, -1},
-    {"down", GUI_VK_DOWN, -1},     {"left", GUI_VK_LEFT, -1},   {"right", GUI_VK_RIGHT, -1},
-    {"home", GUI_VK_HOME, -1},     {"end", GUI_VK_END, -1},     {"pgup", GUI_VK_PRIOR, -1},
-    {"pgdn", GUI_VK_NEXT, -1},     {"ins", GUI_VK_INSERT, -1},  {"del", GUI_VK_DELETE, -1},
-    {"help", GUI_VK_HELP, -1},     {"break", GUI_VK_CANCEL, -1}, {"capslock", GUI_VK_CAPITAL, -1},
-    {"numlock", GUI_VK_NUMLOCK, -1},
+    {"enter", GUI_VK_RETURN, 13},     {"esc", GUI_VK_ESCAPE, 27},
+    {"tab", GUI_VK_TAB, 9},           {"back_tab", GUI_VK_TAB, 9},
+    {"backspace", GUI_VK_BACK, 8},    {"space_bar", GUI_VK_SPACE, 32},
+    {"up_arrow", GUI_VK_UP, -1},      {"down_arrow", GUI_VK_DOWN, -1},
+    {"left_arrow", GUI_VK_LEFT, -1},  {"right_arrow", GUI_VK_RIGHT, -1},
+    {"home", GUI_VK_HOME, -1},        {"end", GUI_VK_END, -1},
+    {"page_up", GUI_VK_PRIOR, -1},    {"page_down", GUI_VK_NEXT, -1},
+    {"ins", GUI_VK_INSERT, -1},       {"del", GUI_VK_DELETE, -1},
+    {"help", GUI_VK_HELP, -1},        {"break", GUI_VK_CANCEL, -1},
+    {"caps_lock", GUI_VK_CAPITAL, -1}, {"num_lock", GUI_VK_NUMLOCK, -1},
 };
 
 // The character a key makes with the modifiers held, as the keyboard driver gives it.
@@ -304,38 +276,70 @@ int key_char(const key_spec& k, int base) {
     return base;
 }
 
+// The key that types a code page 437 character on a US keyboard; characters without a key come
+// as the character alone.
+key_spec key_for_char(uint8_t c) {
+    key_spec k;
+    k.chr = c;
+    const char* sd = c && c < 128 ? std::strchr(shifted_digits, c) : nullptr;
+    if (std::isalpha(c)) k.vk = uint16_t(std::toupper(c)), k.shift = std::isupper(c);
+    else if (std::isdigit(c)) k.vk = c;
+    else if (c == ' ') k.vk = GUI_VK_SPACE;
+    else if (c == '\n') k.vk = GUI_VK_RETURN, k.chr = 13;
+    else if (c == '\t') k.vk = GUI_VK_TAB;
+    else if (sd) k.vk = uint16_t('0' + (sd - shifted_digits)), k.shift = true;
+    else
+        for (auto& p : puncts) {
+            if (p.plain == char(c)) k.vk = GUI_VK_OEM;
+            if (p.shifted == char(c)) k.vk = GUI_VK_OEM, k.shift = true;
+        }
+    return k;
+}
+
+bool ends_with_key(const std::string& s) {
+    return s.size() > 4 && strcasecmp(s.c_str() + s.size() - 4, "_key") == 0;
+}
+
+// A key by the system's own name: "alt_", "ctrl_" and "shift_" (and "caps_", the Caps Lock key
+// held down) before the base, "_key" after it; one character before "_key" alone types it.
 bool parse_key(const std::string& name, key_spec* k) {
-    std::string rest = name;
-    for (;;) {
-        size_t plus = rest.find('+');
-        if (plus == std::string::npos || plus == 0 || plus + 1 == rest.size()) break;
-        std::string mod = rest.substr(0, plus);
-        for (auto& ch : mod) ch = char(std::tolower(uint8_t(ch)));
-        if (mod == "shift") k->shift = true;
-        else if (mod == "ctrl") k->ctrl = true;
-        else if (mod == "alt") k->alt = true;
-        else if (mod == "caps") k->caps = true;
-        else return false;
-        rest = rest.substr(plus + 1);
+    if (name.size() == 5 && ends_with_key(name)) {
+        *k = key_for_char(uint8_t(name[0]));
+        return true;
     }
-    std::string low = rest;
-    for (auto& ch : low) ch = char(std::tolower(uint8_t(ch)));
+    std::string rest = name;
+    for (auto& ch : rest) ch = char(std::tolower(uint8_t(ch)));
+    for (bool more = true; more;) {
+        more = false;
+        for (auto [prefix, flag] : {std::pair{"alt_", &k->alt}, std::pair{"ctrl_", &k->ctrl},
+                                    std::pair{"shift_", &k->shift}, std::pair{"caps_", &k->caps}})
+            if (rest.size() > std::strlen(prefix) + 1 && rest.rfind(prefix, 0) == 0) {
+                *flag = true;
+                rest = rest.substr(std::strlen(prefix));
+                more = true;
+            }
+    }
+    if (ends_with_key(rest)) rest.resize(rest.size() - 4);
+    else if (rest != "space_bar" && rest != "break") return false;
     int base = -1;
     if (rest.size() == 1) {
         unsigned char c = uint8_t(rest[0]);
-        if (std::isalpha(c)) k->vk = uint16_t(std::toupper(c)), base = std::tolower(c);
+        if (std::isalpha(c)) k->vk = uint16_t(std::toupper(c)), base = c;
         else if (std::isdigit(c)) k->vk = c, base = c;
         else if (std::ispunct(c)) k->vk = GUI_VK_OEM, base = c;
         else return false;
-    } else if (low.size() >= 2 && low[0] == 'f' && std::isdigit(uint8_t(low[1]))) {
-        int n = std::atoi(low.c_str() + 1);
-        if (n < 1 || n > 12) return false;
+    } else if (rest.size() >= 2 && rest[0] == 'f' && std::isdigit(uint8_t(rest[1]))) {
+        int n = std::atoi(rest.c_str() + 1);
+        if (n < 1 || n > 12 || rest.size() > 3) return false;
         k->vk = uint16_t(GUI_VK_F1 + n - 1);
     } else {
-        bool found = false;
-        for (auto& nk : named_keys)
-            if (low == nk.name) k->vk = nk.vk, base = nk.chr, found = true;
-        if (!found) return false;
+        const named_key* nk = nullptr;
+        for (auto& n : named_keys)
+            if (rest == n.name) nk = &n;
+        if (!nk) return false;
+        k->vk = nk->vk, base = nk->chr;
+        if (rest == "back_tab") k->shift = true;
+        if (rest == "break") k->ctrl = true;
     }
     k->chr = key_char(*k, base);
     return true;
@@ -358,41 +362,147 @@ void press(const key_spec& k) {
     mod(k.caps, GUI_VK_CAPITAL, false);
 }
 
-// The key that types a code page 437 character on a US keyboard; characters without a key come
-// as the character alone.
-key_spec key_for_char(uint8_t c) {
-    key_spec k;
-    k.chr = c;
-    if (std::isalpha(c)) k.vk = uint16_t(std::toupper(c)), k.shift = std::isupper(c);
-    else if (std::isdigit(c)) k.vk = c;
-    else if (c == ' ') k.vk = GUI_VK_SPACE;
-    else if (c == '\n') k.vk = GUI_VK_RETURN, k.chr = 13;
-    else if (c == '\t') k.vk = GUI_VK_TAB;
-    else if (c < 128 && std::strchr(shifted_digits, c)) k.vk = uint16_t('0' + (std::strchr(shifted_digits, c) - shifted_digits)), k.shift = true;
-    else
-        for (auto& p : puncts) {
-            if (p.plain == char(c)) k.vk = GUI_VK_OEM;
-            if (p.shifted == char(c)) k.vk = GUI_VK_OEM, k.shift = true;
+// ---- reading the script ---------------------------------------------------------------------
+
+struct token {
+    int line;
+    std::string text;
+    bool quoted;
+};
+
+std::vector<token> tokenize(std::string_view src, std::string* bad, int* bad_line) {
+    std::vector<token> out;
+    int line = 1;
+    for (size_t i = 0; i < src.size();) {
+        char c = src[i];
+        if (c == '\n') {
+            line++, i++;
+            continue;
         }
-    return k;
+        if (c == ' ' || c == '\t' || c == '\r') {
+            i++;
+            continue;
+        }
+        if (c == '#' && (i + 1 == src.size() || src[i + 1] == ' ' || src[i + 1] == '\t' ||
+                         src[i + 1] == '\n' || src[i + 1] == '\r')) {
+            while (i < src.size() && src[i] != '\n') i++;
+            continue;
+        }
+        token t{line, "", c == '"'};
+        if (t.quoted) {
+            bool closed = false;
+            for (i++; i < src.size() && src[i] != '\n';) {
+                char d = src[i++];
+                if (d == '"') {
+                    closed = true;
+                    break;
+                }
+                if (d == '\\' && i < src.size() && (src[i] == '"' || src[i] == '\\')) d = src[i++];
+                t.text += d;
+            }
+            if (!closed) {
+                *bad = "\"" + t.text, *bad_line = line;
+                return {};
+            }
+        } else {
+            while (i < src.size() && !std::strchr(" \t\r\n", src[i])) t.text += src[i++];
+        }
+        out.push_back(t);
+    }
+    return out;
 }
 
-gui_window* find_caption(const script_line& l, size_t i) {
-    if (l.words.size() <= i) script_error(l, "a window caption is missing");
-    std::string want = to_cp437(word_text(l.words[i]));
+bool is_number(const token& t) {
+    return !t.quoted && !t.text.empty() &&
+           std::all_of(t.text.begin(), t.text.end(), [](char c) { return std::isdigit(uint8_t(c)); });
+}
+
+int button_word(const std::vector<token>& toks, size_t* i) {
+    if (*i < toks.size() && !toks[*i].quoted) {
+        const std::string& w = toks[*i].text;
+        int b = w == "left" ? 0 : w == "right" ? 1 : w == "middle" ? 2 : -1;
+        if (b >= 0) {
+            (*i)++;
+            return b;
+        }
+    }
+    return -1;
+}
+
+// Turns the tokens into commands; false with the item that cannot be read.
+bool parse_script(const std::vector<token>& toks, std::vector<script_cmd>* out, size_t* bad) {
+    for (size_t i = 0; i < toks.size();) {
+        const token& t = toks[i];
+        script_cmd c;
+        c.line = t.line;
+        *bad = i++;
+        auto need = [&](size_t n, bool numbers) {
+            if (i + n > toks.size()) return false;
+            for (size_t k = 0; k < n; k++)
+                if (numbers ? !is_number(toks[i + k]) : false) return false;
+            for (size_t k = 0; k < n; k++) c.args.push_back(toks[i + k].text);
+            i += n;
+            return true;
+        };
+        if (t.quoted) {
+            c.op = "text";
+            if (!to_cp437(t.text, &c.text)) return false;
+        } else if (t.text == "wait") {
+            c.op = t.text;
+            if (!need(1, true)) return false;
+        } else if (t.text == "move" || t.text == "click" || t.text == "dclick" || t.text == "press") {
+            c.op = t.text;
+            if (!need(2, true)) return false;
+            c.button = t.text == "move" ? 0 : std::max(0, button_word(toks, &i));
+        } else if (t.text == "release") {
+            c.op = t.text;
+            c.button = button_word(toks, &i);
+        } else if (t.text == "dump" || t.text == "menu" || t.text == "button" || t.text == "answer" ||
+                   t.text == "restore" || t.text == "activate") {
+            c.op = t.text;
+            if (!need(1, false) || !to_cp437(c.args[0], &c.text)) return false;
+            if (c.op == "answer" && c.text != "ok" && c.text != "cancel" && c.text != "yes" &&
+                c.text != "no")
+                return false;
+        } else if (t.text == "close" || t.text == "minimise" || t.text == "compact") {
+            c.op = t.text;
+        } else {
+            c.op = "key";
+            if (!parse_key(t.text, &c.key)) return false;
+        }
+        out->push_back(c);
+    }
+    return true;
+}
+
+void load_script(std::string_view text, const std::string& file) {
+    script.clear();
+    script_pos = 0;
+    idle_polls = 0;
+    std::string bad;
+    int bad_line = 0;
+    std::vector<token> toks = tokenize(text, &bad, &bad_line);
+    size_t at = 0;
+    if (bad.empty() && !parse_script(toks, &script, &at)) bad = toks[at].text, bad_line = toks[at].line;
+    if (!bad.empty())
+        end_run("key script: " + file + ":" + std::to_string(bad_line) + ": cannot read " + bad, 2);
+}
+
+// ---- playing the script ---------------------------------------------------------------------
+
+gui_window* find_caption(const script_cmd& c) {
     for (gui_handle h : gui_top_levels())
-        if (gui_win(h)->text == want) return gui_win(h);
-    script_error(l, "no window \"" + word_text(l.words[i]) + "\"");
+        if (gui_win(h)->text == c.text) return gui_win(h);
+    script_error(c, "no window \"" + c.args[0] + "\"");
 }
 
-gui_handle find_control(gui_handle parent, const std::string& word) {
-    std::string want = word_text(word);
-    bool by_id = word[0] != '\x01' && want.size() > 1 && want[0] == '#';
+gui_handle find_control(gui_handle parent, const std::string& want) {
+    bool by_id = want.size() > 1 && want[0] == '#';
     for (gui_handle c : gui_children(parent)) {
         gui_window* w = gui_win(c);
         if (!w->is_button || !w->visible) continue;
         if (by_id ? w->id == std::atoi(want.c_str() + 1)
-                  : strcasecmp(gui_menu_label_plain(w->text).c_str(), to_cp437(want).c_str()) == 0)
+                  : strcasecmp(gui_menu_label_plain(w->text).c_str(), want.c_str()) == 0)
             return c;
     }
     return 0;
@@ -404,143 +514,140 @@ void click_control(gui_handle c) {
     gui_input_control_click(c);
 }
 
-void run_click(const script_line& l) {
-    size_t i = 1;
-    int button = 0;
-    if (i < l.words.size()) {
-        const std::string& b = l.words[i];
-        if (b == "left" || b == "right" || b == "middle") button = b == "left" ? 0 : b == "right" ? 1 : 2, i++;
-    }
-    if (i + 1 >= l.words.size() + 0 || !std::isdigit(uint8_t(l.words[i][0])) ||
-        !std::isdigit(uint8_t(l.words[i + 1][0])))
-        script_error(l, "click needs a row and a column");
-    int row = std::atoi(l.words[i].c_str()), col = std::atoi(l.words[i + 1].c_str());
-    bool dbl = i + 2 < l.words.size() && l.words[i + 2] == "double";
-    gui_handle t = target();
-    if (!t) script_error(l, "no window to click");
-    int x = col * cell_w + cell_w / 2, y = row * cell_h + cell_h / 2;
+gui_handle control_at(gui_handle t, int x, int y) {
     for (gui_handle c : gui_children(t)) {
         gui_window* w = gui_win(c);
-        if (button == 0 && w->is_button && w->visible && x >= w->x && x < w->x + w->w && y >= w->y &&
-            y < w->y + w->h) {
-            click_control(c);
-            if (dbl) click_control(c);
-            return;
-        }
+        if (w->is_button && w->visible && x >= w->x && x < w->x + w->w && y >= w->y && y < w->y + w->h)
+            return c;
     }
-    gui_input_button(t, button, true, x, y, false);
-    gui_input_button(t, button, false, x, y, false);
-    if (dbl) {
-        gui_input_button(t, button, true, x, y, true);
-        gui_input_button(t, button, false, x, y, false);
+    return 0;
+}
+
+int held_buttons = 0; // the buttons a "press" left down, bit n for button n
+
+void run_mouse(const script_cmd& c, gui_handle t) {
+    if (!t) script_error(c, "no window for the mouse");
+    if (c.op == "release") {
+        for (int b = 0; b < 3; b++)
+            if ((c.button < 0 || c.button == b) && (held_buttons & 1 << b)) {
+                int x, y;
+                gui_get_cursor_pos(t, &x, &y);
+                gui_input_button(t, b, false, x, y, false);
+                held_buttons &= ~(1 << b);
+            }
+        return;
+    }
+    int row = std::atoi(c.args[0].c_str()), col = std::atoi(c.args[1].c_str());
+    int x = col * cell_w + cell_w / 2, y = row * cell_h + cell_h / 2;
+    gui_input_pointer(t, x, y);
+    if (c.op == "move") return;
+    gui_handle ctl = c.button == 0 ? control_at(t, x, y) : 0;
+    if (ctl && c.op != "press") {
+        click_control(ctl);
+        if (c.op == "dclick") click_control(ctl);
+        return;
+    }
+    gui_input_button(t, c.button, true, x, y, false);
+    if (c.op == "press") {
+        held_buttons |= 1 << c.button;
+        return;
+    }
+    gui_input_button(t, c.button, false, x, y, false);
+    if (c.op == "dclick") {
+        gui_input_button(t, c.button, true, x, y, true);
+        gui_input_button(t, c.button, false, x, y, false);
     }
 }
 
-void run_line(const script_line& l) {
-    const std::string& cmd = l.words[0];
+void run_command(const script_cmd& c) {
     gui_handle t = target();
-    if (cmd == "key") {
-        if (l.words.size() < 2) script_error(l, "key needs a key name");
-        for (size_t i = 1; i < l.words.size(); i++) {
-            key_spec k;
-            if (!parse_key(word_text(l.words[i]), &k)) script_error(l, "unknown key " + word_text(l.words[i]));
-            press(k);
-        }
-    } else if (cmd == "text") {
-        if (l.words.size() != 2) script_error(l, "text needs one quoted text");
-        for (unsigned char c : to_cp437(word_text(l.words[1]))) press(key_for_char(c));
-    } else if (cmd == "click") {
-        run_click(l);
-    } else if (cmd == "wait") {
-        if (l.words.size() != 2) script_error(l, "wait needs a number of hundredths");
-        waiting = true;
-        wait_until = gui_message_time() + uint32_t(std::max(0, std::atoi(l.words[1].c_str()))) * 10;
-    } else if (cmd == "menu") {
+    if (c.op == "key") {
+        press(c.key);
+    } else if (c.op == "text") {
+        for (unsigned char ch : c.text) press(key_for_char(ch));
+    } else if (c.op == "wait") {
+        os_clock_wait(std::atoi(c.args[0].c_str()));
+    } else if (c.op == "move" || c.op == "click" || c.op == "dclick" || c.op == "press" ||
+               c.op == "release") {
+        run_mouse(c, t);
+    } else if (c.op == "menu") {
         gui_window* w = gui_win(t);
-        if (!w || !w->menu) script_error(l, "the window has no menu bar");
+        if (!w || !w->menu) script_error(c, "the window has no menu bar");
         uint16_t id = 0;
         std::vector<std::string> path;
-        for (size_t i = 1; i < l.words.size(); i++) path.push_back(to_cp437(word_text(l.words[i])));
-        if (path.size() == 1 && l.words[1][0] == '#') id = uint16_t(std::atoi(path[0].c_str() + 1));
-        else if (path.empty() || !gui_menu_find_path(w->menu, path, &id))
-            script_error(l, "no such menu item");
+        for (size_t a = 0, b; a <= c.text.size(); a = b + 1) {
+            b = c.text.find('>', a);
+            if (b == std::string::npos) b = c.text.size();
+            std::string part = c.text.substr(a, b - a);
+            size_t s = part.find_first_not_of(' '), e = part.find_last_not_of(' ');
+            path.push_back(s == std::string::npos ? "" : part.substr(s, e - s + 1));
+        }
+        if (c.text.size() > 1 && c.text[0] == '#') id = uint16_t(std::atoi(c.text.c_str() + 1));
+        else if (!gui_menu_find_path(w->menu, path, &id)) script_error(c, "no menu item " + c.args[0]);
         gui_post_command(t, id);
-    } else if (cmd == "button") {
-        if (l.words.size() != 2) script_error(l, "button needs a label or #id");
-        gui_handle c = t ? find_control(t, l.words[1]) : 0;
-        if (!c) script_error(l, "no control " + word_text(l.words[1]));
-        click_control(c);
-    } else if (cmd == "answer") {
-        script_error(l, "no message box is up");
-    } else if (cmd == "close") {
-        if (!t) script_error(l, "no window to close");
+    } else if (c.op == "button") {
+        gui_handle ctl = t ? find_control(t, c.text) : 0;
+        if (!ctl) script_error(c, "no control " + c.args[0]);
+        click_control(ctl);
+    } else if (c.op == "answer") {
+        script_error(c, "no message box is up");
+    } else if (c.op == "close") {
+        if (!t) script_error(c, "no window to close");
         gui_input_close(t);
-    } else if (cmd == "minimise") {
-        if (!t) script_error(l, "no window to minimise");
+    } else if (c.op == "minimise") {
+        if (!t) script_error(c, "no window to minimise");
         gui_input_minimise(t);
-    } else if (cmd == "restore") {
-        gui_input_restore(find_caption(l, 1)->self);
-    } else if (cmd == "activate") {
-        gui_input_activate(find_caption(l, 1)->self);
-    } else if (cmd == "compact") {
+    } else if (c.op == "restore") {
+        gui_input_restore(find_caption(c)->self);
+    } else if (c.op == "activate") {
+        gui_input_activate(find_caption(c)->self);
+    } else if (c.op == "compact") {
         gui_input_compacting();
-    } else if (cmd == "dump") {
-        if (l.words.size() != 2) script_error(l, "dump needs a file name");
-        std::ofstream out(word_text(l.words[1]), std::ios::binary);
+    } else if (c.op == "dump") {
+        std::string path = c.args[0];
+        if (!path.empty() && path[0] != '/') path = gui_start_directory() + "/" + path;
+        std::ofstream out(path, std::ios::binary);
         out << gui_headless_dump();
-    } else {
-        script_error(l, "unknown command " + cmd);
     }
 }
 
 bool hl_pump(bool block) {
-    if (waiting) {
-        if (!block && gui_message_time() < wait_until) return false;
-        waiting = false;
-    }
     if (!gui_queue_idle()) return true;
-    // Commands that queue nothing (a menu key, a window command) make way for the next one.
+    // Commands that queue nothing (a menu key, a wait, a window command) make way for the next.
     bool ran = false;
-    while (script_pos < script.size() && gui_queue_idle() && !waiting) {
+    while (script_pos < script.size() && gui_queue_idle()) {
         idle_polls = 0;
-        run_line(script[script_pos++]);
+        run_command(script[script_pos++]);
         ran = true;
     }
-    if (ran || waiting) return true;
-    if (block || ++idle_polls > 10000) end_run("key script exhausted");
+    if (ran) return true;
+    // A program that only polls after the last item waits for input as surely as one that
+    // blocks; the count is high enough for loops that poll between pieces of work.
+    if (block || ++idle_polls > 100000) end_run("key script exhausted", 125);
     return false;
-}
-
-int box_answer_word(const script_line& l, const std::string& w) {
-    int id = w == "ok" ? GUI_ID_OK : w == "cancel" ? GUI_ID_CANCEL : w == "yes" ? GUI_ID_YES
-             : w == "no" ? GUI_ID_NO : 0;
-    gui_box_button b[3];
-    int n = gui_box_buttons(box.type, b);
-    for (int i = 0; i < n; i++)
-        if (b[i].id == id) return id;
-    script_error(l, "the message box has no button " + w);
 }
 
 int hl_message_box(gui_handle, std::string_view text, std::string_view caption, uint16_t type) {
     box = open_box{true, std::string(caption), std::string(text), type};
-    waiting = false;
     for (;;) {
-        if (script_pos >= script.size()) end_run("key script exhausted");
-        const script_line& l = script[script_pos++];
-        const std::string& cmd = l.words[0];
+        if (script_pos >= script.size()) end_run("key script exhausted", 125);
+        const script_cmd& c = script[script_pos++];
         int answer = 0;
-        if (cmd == "answer" && l.words.size() == 2) {
-            answer = box_answer_word(l, word_text(l.words[1]));
-        } else if (cmd == "key") {
-            for (size_t i = 1; i < l.words.size() && !answer; i++) {
-                key_spec k;
-                if (!parse_key(word_text(l.words[i]), &k)) script_error(l, "unknown key " + word_text(l.words[i]));
-                if (k.vk == GUI_VK_RETURN) answer = gui_box_default(type);
-                else if (k.vk == GUI_VK_ESCAPE) answer = gui_box_escape(type);
-                else if (k.chr > 0) answer = gui_box_hot(type, k.chr);
-            }
-        } else if (cmd != "wait") {
-            script_error(l, "a message box is up: answer it first");
+        if (c.op == "answer") {
+            answer = c.text == "ok" ? GUI_ID_OK : c.text == "cancel" ? GUI_ID_CANCEL
+                     : c.text == "yes" ? GUI_ID_YES : GUI_ID_NO;
+            gui_box_button b[3];
+            int n = gui_box_buttons(type, b), i = 0;
+            while (i < n && b[i].id != answer) i++;
+            if (i == n) script_error(c, "the message box has no button " + c.text);
+        } else if (c.op == "key") {
+            if (c.key.vk == GUI_VK_RETURN) answer = gui_box_default(type);
+            else if (c.key.vk == GUI_VK_ESCAPE) answer = gui_box_escape(type);
+            else if (c.key.chr > 0) answer = gui_box_hot(type, c.key.chr);
+        } else if (c.op == "wait") {
+            os_clock_wait(std::atoi(c.args[0].c_str()));
+        } else {
+            script_error(c, "a message box is up: answer it first");
         }
         if (answer) {
             box = open_box{};
@@ -604,12 +711,16 @@ void dump_window(std::ostream& out, gui_window& w) {
             << (b->focused ? " focus" : "") << (b->visible ? "" : " hidden") << "\n";
     }
     if (gui_caret.owner == w.self) {
-        out << "caret " << (gui_caret.y + gui_caret.h / 2) / cell_h << "," << gui_caret.x / cell_w
+        out << "caret " << std::max(0, gui_caret.y) / cell_h << "," << gui_caret.x / cell_w
             << (gui_caret.hide == 0 ? " shown" : " hidden") << "\n";
     }
     if (!c) return;
-    for (int r = 0; r < c->rows; r++)
-        out << gui_cp437_to_utf8(std::string_view(c->ch).substr(size_t(r * c->cols), size_t(c->cols))) << "\n";
+    for (int r = 0; r < c->rows; r++) {
+        std::string row = c->ch.substr(size_t(r * c->cols), size_t(c->cols));
+        while (!row.empty() && row.back() == ' ') row.pop_back();
+        out << gui_cp437_to_utf8(row) << "\n";
+    }
+    out << "\n";
     static const char hex[] = "0123456789ABCDEF";
     for (int r = 0; r < c->rows; r++) {
         std::string line;
@@ -624,29 +735,7 @@ void dump_window(std::ostream& out, gui_window& w) {
 
 } // namespace
 
-bool gui_headless_script_wait() { return waiting; }
-
-void gui_headless_script(std::string_view text) {
-    script.clear();
-    script_pos = 0;
-    idle_polls = 0;
-    waiting = false;
-    std::istringstream in{std::string(text)};
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        number++;
-        size_t a = line.find_first_not_of(" \t\r");
-        if (a == std::string::npos || line[a] == '#') continue;
-        bool ok;
-        script_line l{number, split_words(line, &ok)};
-        if (!ok) {
-            std::fprintf(stderr, "key script: line %d: a quote is not closed\n", number);
-            continue;
-        }
-        script.push_back(l);
-    }
-}
+void gui_headless_script(std::string_view text) { load_script(text, "script"); }
 
 std::string gui_headless_dump() {
     std::ostringstream out;

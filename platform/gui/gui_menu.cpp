@@ -50,10 +50,9 @@ void open_bar(int i) {
 } // namespace
 
 gui_handle gui_create_menu() {
-    size_t i = 0;
-    while (i < gui_menus.size() && gui_menus[i].live) i++;
+    static size_t next_menu = 0;
+    size_t i = gui_free_slot(gui_menus, 0x7FFE, &next_menu);
     if (i >= 0x7FFE) return 0;
-    if (i == gui_menus.size()) gui_menus.emplace_back();
     gui_menus[i] = gui_menu{};
     gui_menus[i].live = true;
     return gui_handle(0x8001 + i);

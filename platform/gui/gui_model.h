@@ -87,6 +87,24 @@ extern const gui_backend gui_headless_backend;
 extern const gui_backend gui_x11_backend;
 #endif
 
+// A free entry of a handle table, grown as needed; freed entries are taken again only after the
+// search has gone round the whole table, so a stale handle is unlikely to name a new object.
+// Answers limit when the table is full.
+template <class T> size_t gui_free_slot(std::vector<T>& table, size_t limit, size_t* next) {
+    size_t n = table.size();
+    for (size_t k = 0; k < n; k++) {
+        size_t i = (*next + k) % n;
+        if (!table[i].live && (i >= *next || n >= limit)) {
+            *next = i + 1;
+            return i;
+        }
+    }
+    if (n >= limit) return limit;
+    table.emplace_back();
+    *next = n + 1;
+    return n;
+}
+
 // The model (gui_core.cpp).
 extern const gui_backend* gui_be;
 extern std::vector<gui_window> gui_windows; // handle n is entry n - 1
@@ -141,4 +159,3 @@ int gui_box_hot(uint16_t type, int chr); // 0 when no button has the letter
 
 // Headless hooks used by the core.
 void gui_headless_dump_at_exit();
-bool gui_headless_script_wait(); // true while a script "wait" holds input back

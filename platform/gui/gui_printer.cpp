@@ -48,6 +48,11 @@ std::string gui_printer_file() {
 
 gui_handle gui_create_dc(const char* driver, const char* device, const char* output) {
     if (!driver || !*driver || !device || !*device || !output || !*output) return 0;
+    // A printer whose file cannot be written is not there.
+    std::string path = gui_printer_file();
+    FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) return 0;
+    std::fclose(f);
     gui_handle dc = gui_dc_new_printer();
     if (dc) printers[dc] = printer{};
     return dc;

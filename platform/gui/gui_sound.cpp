@@ -1,12 +1,10 @@
 // Sound and starting programs. Sound is silent: notes are queued with their durations and the
-// wait for an empty queue takes that long (the headless backend counts the time instead of
-// sleeping). Programs start through /bin/sh -c and run on their own; nobody waits for them.
+// wait for an empty queue takes that long on the clock (at once on the virtual clock of a
+// headless run). Programs start through /bin/sh -c and run on their own; nobody waits for them.
 #include "platform/gui/gui_model.h"
+#include "platform/os/clock.h"
 #include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -39,8 +37,7 @@ int gui_wait_sound_state(int state) {
     if (!sound_open) return -1;
     if (state != 0 || !sound_started) return 0;
     if (queued_ms) {
-        if (std::strcmp(gui_backend_name(), "headless") != 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(queued_ms));
+        os_clock_wait(int32_t((queued_ms + 9) / 10)); // a virtual clock moves on at once
         waited_ms += queued_ms;
         queued_ms = 0;
     }
@@ -70,6 +67,9 @@ int gui_exec(std::string_view command, int) {
     if (first == 0) {
         pid_t second = fork();
         if (second == 0) {
+            // The program gets none of our files: a record file's lock must not live on in it.
+            if (close_range(3, ~0u, 0) != 0)
+                for (int fd = 3; fd < 4096; fd++) close(fd);
             execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -678,21 +678,37 @@ void handle(XEvent& e) {
                    e.xexpose.y - top + e.xexpose.height};
         r.top = std::max(r.top, 0);
         if (r.bottom > r.top) gui_input_exposed(h, r);
-        if (caret_window == host(*w)->win) caret_on = false; // the exposure wiped it
+        // The server cleared the exposed pixels: a caret drawn there is gone.
+        const XExposeEvent& x = e.xexpose;
+        if (caret_on && caret_window == x.window && x.x < caret_drawn.right &&
+            x.x + x.width > caret_drawn.left && x.y < caret_drawn.bottom &&
+            x.y + x.height > caret_drawn.top)
+            caret_on = false;
         return;
     }
     case ConfigureNotify:
         if (w && !w->parent && e.xconfigure.window == host(*w)->win) {
+            if (e.xconfigure.send_event) gui_input_moved(h, e.xconfigure.x, e.xconfigure.y); // root
             host(*w)->w = e.xconfigure.width;
             host(*w)->h = e.xconfigure.height;
             gui_input_resized(h, e.xconfigure.width, e.xconfigure.height);
         }
         return;
     case MapNotify:
-        if (w && !w->parent && gui_active == h) x_activate(*w);
+        if (!w || w->parent) return;
+        if (w->minimised) { // the user opened the icon
+            host(*w)->iconic = false;
+            gui_input_restore(h);
+        } else if (gui_active == h) {
+            x_activate(*w);
+        }
         return;
     case UnmapNotify:
-        if (w && !w->parent && w->visible && !w->minimised && host(*w)->iconic) gui_input_minimise(h);
+        // Not ours to hide: the window manager made it an icon for the user.
+        if (w && !w->parent && host(*w)->mapped && !host(*w)->iconic && !w->minimised) {
+            host(*w)->iconic = true;
+            gui_input_minimise(h);
+        }
         return;
     case ClientMessage:
         if (w && e.xclient.message_type == wm_protocols && Atom(e.xclient.data.l[0]) == wm_delete)
@@ -700,6 +716,11 @@ void handle(XEvent& e) {
         return;
     case FocusIn:
         if (w && !w->parent && e.xfocus.mode == NotifyNormal) {
+            // A focus change that the server has since overtaken (ours or the user's) is stale.
+            Window now = 0;
+            int revert;
+            XGetInputFocus(dpy, &now, &revert);
+            if (now != e.xfocus.window) return;
             if (w->minimised) gui_input_restore(h);
             else gui_input_activate(h);
         }
@@ -815,10 +836,7 @@ int x_message_box(gui_handle owner, std::string_view text, std::string_view capt
         }
         for (size_t i = 0; i < lines.size(); i++) glyphs(d, black, icon + 16, 16 + int(i) * fh, lines[i]);
         for (int i = 0; i < nb; i++) {
-            Window sub = win;
-            (void)sub;
-            XftDrawSetClip(d, nullptr);
-            // Buttons are drawn into an off-window area of the dialog by translating the origin.
+            // Each button is drawn on a pixmap of its own size and copied into place.
             Pixmap pm = XCreatePixmap(dpy, win, unsigned(bw), unsigned(bh), unsigned(DefaultDepth(dpy, scr)));
             XftDraw* pd = XftDrawCreate(dpy, pm, visual, cmap);
             draw_button(pm, pd, bw, bh, buttons[i].id == gui_box_default(type) ? GUI_BS_DEFPUSHBUTTON : GUI_BS_PUSHBUTTON,

@@ -1,6 +1,6 @@
 // The headless backend: the key script and the screen dump (the syntax is in headless.h).
 #include "platform/pc/headless.h"
-#include "platform/pc/clock.h"
+#include "platform/os/clock.h"
 #include "platform/pc/machine.h"
 
 #include <cctype>
@@ -217,10 +217,10 @@ bool step(bool blocking) {
     case wait_item:
         if (!waiting) waiting = true, wait_left = it.n;
         if (blocking) {
-            pc_clock_wait(wait_left);
+            os_clock_wait(wait_left);
             wait_left = 0;
         } else if (wait_left > 0) {
-            pc_clock_wait(1);
+            os_clock_wait(1);
             --wait_left;
         }
         if (wait_left == 0) waiting = false, ++next_item;
@@ -273,22 +273,22 @@ void headless_stop() {}
 // A click waits until the program's polls have seen the button go down and come up, so that
 // clicks in a row are told apart (and two make a double press); a program that never reads the
 // mouse loses the click after a few quiet polls.
-bool headless_poll(bool wait) {
-    if (!wait) {
-        if (!pc_machine_quiet()) return false;
-        if (!pc_mouse_settled() && ++unsettled_polls <= 3) return false;
-        pc_mouse_settle();
-        unsettled_polls = 0;
-        return step(false);
+void headless_poll(bool wait) {
+    if (wait) {
+        while (!step(true)) {
+        }
+        return;
     }
-    while (!step(true)) {
-    }
-    return true;
+    if (!pc_machine_quiet()) return;
+    if (!pc_mouse_settled() && ++unsettled_polls <= 3) return;
+    pc_mouse_settle();
+    unsettled_polls = 0;
+    step(false);
 }
 
 } // namespace
 
-const pc_backend pc_backend_headless = {"headless", headless_start, headless_stop, headless_poll};
+const pc_backend pc_backend_headless = {headless_start, headless_stop, headless_poll};
 
 bool pc_screen_dump(const char* path) {
     std::FILE* f = std::fopen(path, "wb");

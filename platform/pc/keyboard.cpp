@@ -169,6 +169,7 @@ std::atomic<pc_handler> vector_break{nullptr};
 std::atomic<pc_handler> vector_ctrl_c{nullptr};
 std::atomic<bool> signal_break_owed{false};
 uint8_t break_checking = 0;
+uint32_t reads = 0; // keys taken, ever
 
 std::atomic<pc_handler>& vector_slot(uint8_t vector) {
     return vector == pc_vector_ctrl_c ? vector_ctrl_c : vector_break;
@@ -179,15 +180,14 @@ void take_signal_break() {
     if (signal_break_owed.exchange(false) && vector_break.load()) queue.push_back({0x0000, true});
 }
 
-// The front key, fetching input when none waits. wait: until there is one.
+// The front key. When none waits the backend looks for input: once for a peek (so one look of
+// the program takes at most one step of a key script), until a key comes for a read.
 const queued_key* front(bool wait) {
+    const pc_backend& b = pc_display() == pc_terminal ? pc_backend_terminal : pc_backend_headless;
     take_signal_break();
-    while (queue.empty()) {
-        const pc_backend& b =
-            pc_display() == pc_terminal ? pc_backend_terminal : pc_backend_headless;
-        if (!b.poll(wait) && !wait) break;
-        take_signal_break();
-    }
+    if (queue.empty() && !wait) b.poll(false), take_signal_break();
+    while (queue.empty() && wait)
+        b.poll(true), take_signal_break();
     return queue.empty() ? nullptr : &queue.front();
 }
 
@@ -198,7 +198,7 @@ uint16_t as_read(uint16_t word, bool enhanced) {
 }
 
 bool peek(uint16_t* word, bool enhanced) {
-    pc_start();
+    pc_machine_need();
     const queued_key* k = front(false);
     if (!k || k->hidden) return false;
     if (word) *word = as_read(k->word, enhanced);
@@ -206,9 +206,10 @@ bool peek(uint16_t* word, bool enhanced) {
 }
 
 uint16_t read(bool enhanced) {
-    pc_start();
+    pc_machine_need();
     const uint16_t word = front(true)->word;
     queue.pop_front();
+    ++reads;
     pc_machine_activity();
     return as_read(word, enhanced);
 }
@@ -264,22 +265,25 @@ void pc_kbd_reset() {
 size_t pc_kbd_waiting() {
     return queue.size();
 }
+uint32_t pc_kbd_reads() {
+    return reads;
+}
 
 // ---- Break vectors and DOS break checking -------------------------------------------------------
 
 pc_handler pc_break_get_vector(uint8_t vector) {
-    pc_start();
+    pc_machine_need();
     return vector_slot(vector).load();
 }
 void pc_break_set_vector(uint8_t vector, pc_handler handler) {
-    pc_start();
+    pc_machine_need();
     vector_slot(vector).store(handler);
 }
 uint8_t pc_break_get_checking() {
-    pc_start();
+    pc_machine_need();
     return break_checking;
 }
 void pc_break_set_checking(uint8_t on) {
-    pc_start();
+    pc_machine_need();
     break_checking = on ? 1 : 0;
 }

@@ -3,7 +3,7 @@
 // The display is chosen once per start: QUAX_DISPLAY=headless or terminal; unset (or x11, the
 // other program's choice) means the terminal when stdin and stdout are terminals, else headless.
 // At process exit and on a fatal signal the terminal is given back; SIGINT is Ctrl-Break.
-#include "platform/pc/clock.h"
+#include "platform/os/clock.h"
 #include "platform/pc/headless.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/terminal.h"
@@ -18,9 +18,11 @@
 namespace {
 
 bool started = false;
+bool stopped = false; // pc_stop ran: no more starting on first use
 bool exit_hooked = false;
 pc_display_kind kind = pc_headless;
 bool empty_seen = false;
+int empty_run = 0; // empty looks at the keyboard since the last key was read
 std::string start_dir;
 
 const pc_backend& backend() {
@@ -71,10 +73,10 @@ void pc_start() {
     if (started) return;
     kind = choose();
     started = true;
-    empty_seen = false;
+    empty_seen = false, empty_run = 0;
     char dir[4096];
     start_dir = ::getcwd(dir, sizeof dir) ? dir : "";
-    pc_clock_reset(kind == pc_headless);
+    if (kind == pc_headless) os_clock_set_virtual(true); // scripted runs read the same times
     pc_kbd_reset();
     pc_port_close_all();
     if (!exit_hooked) std::atexit(pc_stop), exit_hooked = true;
@@ -90,21 +92,30 @@ void pc_stop() {
             std::fprintf(stderr, "cannot write the screen to %s\n", path);
     pc_port_close_all();
     started = false;
+    stopped = true;
+}
+
+void pc_machine_need() {
+    if (!started && !stopped) pc_start();
 }
 
 pc_display_kind pc_display() {
     return kind;
 }
 
+// A program whose screen never rests (an animation while it waits for a key) still counts as
+// waiting after this many empty looks in a row, so a script never stalls on it.
+constexpr int restless_limit = 64;
+
 bool pc_machine_quiet() {
     const bool changed = pc_video_changed();
-    const bool quiet = empty_seen && !changed;
+    const bool quiet = (empty_seen && !changed) || ++empty_run >= restless_limit;
     empty_seen = true;
     return quiet;
 }
 
 void pc_machine_activity() {
-    empty_seen = false;
+    empty_seen = false, empty_run = 0;
 }
 
 std::string pc_machine_path(const char* name) {

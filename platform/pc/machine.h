@@ -13,20 +13,21 @@
 // ---- Backends (machine.cpp) ---------------------------------------------------------------------
 
 struct pc_backend {
-    const char* name;
     void (*start)();
     void (*stop)();
     // Looks for input once the keyboard is empty. wait: the program blocks on a read and input
-    // must come (the headless backend ends the run when its script is out). Returns true when it
-    // fed the keyboard or the mouse.
-    bool (*poll)(bool wait);
+    // must come (the headless backend ends the run when its script is out).
+    void (*poll)(bool wait);
 };
 extern const pc_backend pc_backend_headless;
 extern const pc_backend pc_backend_terminal;
 
 // The program is waiting: the keyboard was found empty twice with no key read and no change of
-// the screen between. Backends step their scripts or sleep a little only then.
+// the screen between (or many times with no key read). The key script steps only then.
 bool pc_machine_quiet();
+// Every service starts the machine on first use; after pc_stop only pc_start starts it again, so
+// what the DOS layer does while shutting down never brings the terminal back.
+void pc_machine_need();
 void pc_machine_activity(); // a key was read or the screen changed: not waiting
 [[noreturn]] void pc_machine_fail(const char* fmt, ...); // message on stderr, status 2
 // A file name of a setting or the key script: relative ones lie in the start directory.
@@ -60,6 +61,7 @@ void pc_kbd_signal_break();
 bool pc_kbd_signal_default(); // no handler for vector 1Bh: SIGINT ends the program
 void pc_kbd_reset();
 size_t pc_kbd_waiting();
+uint32_t pc_kbd_reads(); // keys read so far
 
 // ---- Video (video.cpp) --------------------------------------------------------------------------
 

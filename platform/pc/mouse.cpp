@@ -29,7 +29,7 @@ void pc_mouse_reset_state(bool has_mouse) {
 }
 
 uint16_t pc_mouse_reset(uint16_t* buttons) {
-    pc_start();
+    pc_machine_need();
     const bool had = present;
     pc_mouse_reset_state(had);
     if (buttons) *buttons = had ? 3 : 0;
@@ -37,16 +37,16 @@ uint16_t pc_mouse_reset(uint16_t* buttons) {
 }
 
 void pc_mouse_show() {
-    pc_start();
+    pc_machine_need();
     if (show_count < 0) ++show_count;
 }
 void pc_mouse_hide() {
-    pc_start();
+    pc_machine_need();
     --show_count;
 }
 
 pc_mouse_status pc_mouse_get() {
-    pc_start();
+    pc_machine_need();
     const uint16_t buttons = held | clicked;
     click_seen = clicked != 0;
     clicked = 0;
@@ -54,7 +54,7 @@ pc_mouse_status pc_mouse_get() {
 }
 
 void pc_mouse_text_cursor(uint16_t kind, uint16_t screen, uint16_t cursor) {
-    pc_start();
+    pc_machine_need();
     if (kind != 0) return; // the hardware text cursor is not offered
     screen_mask = screen, cursor_mask = cursor;
 }

@@ -20,10 +20,12 @@ enum pc_display_kind : uint8_t { pc_headless = 'h', pc_terminal = 't' };
 // Starts the machine once: chooses the backend (QUAX_DISPLAY=headless|terminal; by default the
 // terminal when stdin and stdout are terminals, else headless), sizes the screen (80 columns; the
 // terminal's rows, or 25, or QUAX_ROWS when headless), loads the key script. A bad QUAX_DISPLAY
-// or key script ends the process with a message and status 2. Later calls do nothing.
+// or key script ends the process with a message and status 2. Later calls do nothing. Every
+// service below starts the machine on its first use.
 void pc_start();
-// Gives the terminal back and writes the QUAX_SCREEN dump. Also run at process exit and on a
-// fatal signal, so every way out restores the terminal. After it, pc_start starts afresh.
+// Gives the terminal back and writes the QUAX_SCREEN dump; also run at process exit (a fatal
+// signal gives the terminal back as well). Services called after it do not start the machine
+// again; pc_start does, afresh.
 void pc_stop();
 pc_display_kind pc_display();
 

@@ -2,7 +2,7 @@
 //
 // Every device is a file, opened for appending at its first write and kept open to the end of the
 // run. A device that cannot be opened answers as a printer that times out.
-#include "platform/pc/clock.h"
+#include "platform/os/clock.h"
 #include "platform/pc/machine.h"
 
 #include <cerrno>
@@ -59,25 +59,25 @@ void pc_port_close_all() {
 }
 
 uint8_t pc_port_lpt_write(uint16_t port, uint8_t character) {
-    pc_start();
+    pc_machine_need();
     if (port > 3 || !put(lpt1 + port, &character, 1)) return pc_lpt_timeout | pc_lpt_io_error;
     return pc_lpt_not_busy | pc_lpt_selected;
 }
 
 uint8_t pc_port_lpt_status(uint16_t port) {
-    pc_start();
+    pc_machine_need();
     if (port > 3 || device_fd(lpt1 + port) < 0) return pc_lpt_timeout | pc_lpt_io_error;
     return pc_lpt_not_busy | pc_lpt_selected;
 }
 
 uint8_t pc_port_com_write(uint16_t port, uint8_t character) {
-    pc_start();
+    pc_machine_need();
     if (port > 3 || !put(com1 + port, &character, 1)) return pc_com_timeout;
     return 0x60; // transmitter empty
 }
 
 int pc_port_dos_write(uint16_t handle, std::span<const uint8_t> bytes) {
-    pc_start();
+    pc_machine_need();
     if (handle != 3 && handle != 4) return -1;
     size_t n = 0;
     while (n < bytes.size() && bytes[n] != 0x1A)
@@ -86,7 +86,7 @@ int pc_port_dos_write(uint16_t handle, std::span<const uint8_t> bytes) {
 }
 
 void pc_port_tone(uint16_t hertz, uint32_t milliseconds) {
-    pc_start();
+    pc_machine_need();
     (void)hertz;
-    pc_clock_wait((milliseconds + 9) / 10);
+    os_clock_wait((milliseconds + 9) / 10);
 }

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -278,9 +279,9 @@ void draw_cell(int row, int col, uint16_t cell) {
     mvadd_wch(row, col, &c);
 }
 
-// Draws what changed since the last time, the cursor last.
-void show() {
-    if (!active) return;
+// Draws what changed since the last time, the cursor last. True when something was drawn.
+bool show() {
+    if (!active) return false;
     if (resized) {
         resized = 0;
         struct winsize ws {};
@@ -303,6 +304,7 @@ void show() {
     if (want != last_cursor) curs_set(want), last_cursor = want, drew = true;
     if (visible) move(cur.row, cur.col);
     if (drew || visible) refresh();
+    return drew;
 }
 
 void feed(const pc_term_input& in) {
@@ -400,17 +402,40 @@ void terminal_stop() {
     if (tty_saved) tcsetattr(0, TCSANOW, &saved_tty);
 }
 
-bool terminal_poll(bool wait) {
-    show();
-    if (!wait) return take_input(pc_machine_quiet() ? 10 : 0);
-    while (!take_input(50))
-        show();
-    return true;
+// The program looks at the keyboard both while it waits for a key and inside its long loops (the
+// memory check polls), and the two cannot be told apart by what they call. So the terminal is
+// looked at every 2 ms at most, which keeps the loops fast; and only a program that looks more
+// than 300 times a millisecond with nothing drawn and nothing read, which is a key wait and hardly
+// ever a loop with work in it, sleeps until input comes, for 20 ms at most (it cannot draw
+// meanwhile).
+int64_t last_look_us = 0;
+int64_t looks = 0;
+uint32_t reads_at_look = 0;
+
+int64_t now_us() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+void terminal_poll(bool wait) {
+    if (wait) {
+        while (!take_input(50))
+            show();
+        return;
+    }
+    ++looks;
+    const int64_t now = now_us(), since = now - last_look_us;
+    if (since < 2000) return;
+    const bool spinning = looks * 1000 > 300 * since && pc_kbd_reads() == reads_at_look;
+    looks = 0, last_look_us = now, reads_at_look = pc_kbd_reads();
+    const bool drew = show();
+    take_input(spinning && !drew ? 20 : 0);
 }
 
 } // namespace
 
-const pc_backend pc_backend_terminal = {"terminal", terminal_start, terminal_stop, terminal_poll};
+const pc_backend pc_backend_terminal = {terminal_start, terminal_stop, terminal_poll};
 
 void pc_term_signal_restore() {
     if (!active) return;

@@ -72,15 +72,15 @@ void pc_video_reset(int screen_rows) {
 
 uint8_t* pc_video_memory(uint16_t segment) {
     (void)segment; // B800h and B000h: the one screen
-    pc_start();
+    pc_machine_need();
     return memory;
 }
 int pc_video_rows() {
-    pc_start();
+    pc_machine_need();
     return rows;
 }
 int pc_video_cols() {
-    pc_start();
+    pc_machine_need();
     return cols;
 }
 
@@ -95,43 +95,43 @@ void pc_video_set_mode(uint8_t new_mode) {
 }
 
 void pc_video_set_cursor_shape(uint8_t start, uint8_t end) {
-    pc_start();
+    pc_machine_need();
     shape_start = start, shape_end = end;
     ++generation;
 }
 
 void pc_video_set_cursor(uint8_t page, uint8_t row, uint8_t col) {
-    pc_start();
+    pc_machine_need();
     cursors[page % page_count] = {row, col};
     ++generation;
 }
 
 pc_cursor pc_video_get_cursor(uint8_t page) {
-    pc_start();
+    pc_machine_need();
     const auto& c = cursors[page % page_count];
     return {shape_start, shape_end, c.row, c.col};
 }
 
 void pc_video_select_page(uint8_t page) {
-    pc_start();
+    pc_machine_need();
     active_page = page % page_count;
     ++generation;
 }
 
 void pc_video_scroll_up(uint8_t n, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
                         uint8_t right) {
-    pc_start();
+    pc_machine_need();
     scroll(n, attribute, top, left, bottom, right);
 }
 
 void pc_video_scroll_down(uint8_t n, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
                           uint8_t right) {
-    pc_start();
+    pc_machine_need();
     scroll(-static_cast<int>(n), attribute, top, left, bottom, right);
 }
 
 uint16_t pc_video_read_cell(uint8_t page) {
-    pc_start();
+    pc_machine_need();
     const auto& c = cursors[page % page_count];
     if (c.row >= rows || c.col >= cols) return 0;
     const uint8_t* cell = page_base(page) + (c.row * cols + c.col) * 2;
@@ -139,7 +139,7 @@ uint16_t pc_video_read_cell(uint8_t page) {
 }
 
 void pc_video_write_cells(uint8_t page, uint8_t character, uint8_t attribute, uint16_t count) {
-    pc_start();
+    pc_machine_need();
     const auto& c = cursors[page % page_count];
     if (c.row >= rows || c.col >= cols) return;
     const int first = c.row * cols + c.col;
@@ -150,24 +150,24 @@ void pc_video_write_cells(uint8_t page, uint8_t character, uint8_t attribute, ui
 }
 
 pc_video_mode pc_video_get_mode() {
-    pc_start();
+    pc_machine_need();
     return {mode, static_cast<uint8_t>(cols), active_page};
 }
 
 pc_font_info pc_video_font_info() {
-    pc_start();
+    pc_machine_need();
     return {static_cast<uint8_t>(rows - 1), 16};
 }
 
 uint8_t pc_video_display_combination(uint8_t* active) {
-    pc_start();
+    pc_machine_need();
     if (active) *active = 0x08; // colour analogue display
     return 0x1A;
 }
 
 // Diskette, coprocessor, 80x25 colour, four serial ports, three printers.
 uint16_t pc_equipment() {
-    pc_start();
+    pc_machine_need();
     return 0xC823;
 }
 

@@ -62,7 +62,7 @@ TEST(EntryDos, NoProjectEndsWithStatusZero) {
 
 TEST(EntryDos, ExitCodeBecomesTheStatusAndNeverZeroWhenItDoesNotFit) {
     struct Case { int32_t code; int status; } cases[] = {
-        {7, 7}, {255, 255}, {256, 255}, {300, 255}, {-1, 255}, {32767, 255}};
+        {7, 7}, {255, 255}, {256, 255}, {300, 255}, {-1, 255}, {32767, 255}, {65536, 255}};
     act = act_exit;
     for (const Case& c : cases) {
         act_code = c.code;

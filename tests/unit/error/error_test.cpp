@@ -141,6 +141,27 @@ bool exiting_handler(const char*, const char*) {
     return true;
 }
 
+bool raising_handler(const char*, const char*) {
+    err_raise(10000, "INI: Cannot write file", "A.INI");
+    return false; // nobody answers: the box shows the error being reported
+}
+
+TEST_F(ErrorTest, AnErrorRaisedByTheHandlerWaitsForTheNextSafePoint) {
+    event_stub_handler = raising_handler;
+    err_raise(712, "Don't know how to", "fly");
+    testing::internal::CaptureStderr();
+    err_report();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error 712\nDon't know how to fly\n");
+    EXPECT_TRUE(state_has(error_pending));
+    EXPECT_EQ(err_number, 10000);
+    EXPECT_STREQ(err_message, "INI: Cannot write file A.INI");
+    event_stub_handler = nullptr;
+    testing::internal::CaptureStderr();
+    err_report();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error 10000\nINI: Cannot write file A.INI\n");
+    EXPECT_FALSE(state_has(error_pending));
+}
+
 TEST_F(ErrorTest, ExitCodeAndPendingErrorStayApart) {
     err_raise(716, "Mismatched parentheses in", "a(");
     err_exit(3, nullptr, "bye");

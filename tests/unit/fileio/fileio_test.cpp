@@ -87,6 +87,10 @@ TEST_F(FileTest, LinesAcrossBufferRefills) {
     }
     put("many.txt", text);
     EXPECT_EQ(lines_of("many.txt"), want);
+    // A CR LF split by the end of a refill: the CR is the buffer's last byte.
+    std::string wide(FIO_BUFFER_SIZE - 2, 'w');
+    put("split.txt", wide + "\r\nnext\r\n");
+    EXPECT_EQ(lines_of("split.txt"), (Lines{wide, "next"}));
 }
 
 TEST_F(FileTest, TabExpansionStopsAtTheLineBuffer) {
@@ -207,10 +211,26 @@ TEST_F(FileTest, SeekBounds) {
     EXPECT_EQ(fio_tell(f), 100);
     EXPECT_TRUE(fio_seek(f, 2, -10));
     EXPECT_EQ(fio_tell(f), 90);
+    EXPECT_TRUE(fio_seek(f, 1, -40));
+    EXPECT_EQ(fio_tell(f), 50);
     EXPECT_EQ(err_number, 0);
     EXPECT_FALSE(fio_seek(f, 0, 101));
     EXPECT_EQ(err_number, 20134);
     EXPECT_STREQ(err_message, ("Seek error byte 65 in file " + path("s.dat")).c_str());
+    fio_close(f);
+}
+
+TEST_F(FileTest, RelativeSeekAfterALineCountsFromTheLine) {
+    put("rel.txt", "first\r\nsecond\r\nthird\r\n");
+    buffered_file* f = fio_open("r", path("rel.txt").c_str());
+    ASSERT_NE(f, nullptr);
+    EXPECT_STREQ(fio_read_line(f), "first");
+    EXPECT_TRUE(fio_seek(f, 1, 3)); // the reader's file pointer stands at the end of its buffer
+    uint32_t count = 0;
+    const uint8_t* got = fio_read_block(f, 5, &count);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(got), count), "ond\r\n");
+    EXPECT_STREQ(fio_read_line(f), "third");
     fio_close(f);
 }
 

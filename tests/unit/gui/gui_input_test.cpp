@@ -1,6 +1,7 @@
 // The key script and the message queue: keys with modifiers and the characters they make, text,
 // mouse clicks and capture, the user's window commands, and the end of a script.
 #include "gui_fixture.h"
+#include "platform/os/clock.h"
 #include <fstream>
 #include <sstream>
 
@@ -30,19 +31,19 @@ TEST_F(Gui, KeysArriveAsKeyMessagesAndTheCharactersTheyMake) {
         const char* script;
         const char* messages;
     } cases[] = {
-        {"key enter", "down 13 char 13 up 13 "},
-        {"key shift+home", "down 16 down 36 up 36 up 16 "},
-        {"key caps+shift+a", "down 20 down 16 down 65 char 97 up 65 up 16 up 20 "},
-        {"key ctrl+x", "down 17 down 88 char 24 up 88 up 17 "},
-        {"key alt+x", "sysdown 18a sysdown 88a syschar 120a sysup 88a sysup 18a "},
-        {"key alt+f4", "sysdown 18a sysdown 115a sysup 115a sysup 18a "},
-        {"key ctrl+break", "down 17 down 3 char 3 up 3 up 17 "},
-        {"key shift+tab", "down 16 down 9 char 9 up 9 up 16 "},
-        {"key f10", "sysdown 121 sysup 121 "},
-        {"key ctrl+enter", "down 17 down 13 char 10 up 13 up 17 "},
-        {"text \"aB!\"", "down 65 char 97 up 65 down 16 down 66 char 66 up 66 up 16 "
+        {"enter_key", "down 13 char 13 up 13 "},
+        {"shift_home_key", "down 16 down 36 up 36 up 16 "},
+        {"caps_shift_a_key", "down 20 down 16 down 65 char 97 up 65 up 16 up 20 "},
+        {"ctrl_x_key", "down 17 down 88 char 24 up 88 up 17 "},
+        {"alt_x_key", "sysdown 18a sysdown 88a syschar 120a sysup 88a sysup 18a "},
+        {"alt_f4_key", "sysdown 18a sysdown 115a sysup 115a sysup 18a "},
+        {"ctrl_break_key", "down 17 down 3 char 3 up 3 up 17 "},
+        {"back_tab_key", "down 16 down 9 char 9 up 9 up 16 "},
+        {"f10_key", "sysdown 121 sysup 121 "},
+        {"ctrl_enter_key", "down 17 down 13 char 10 up 13 up 17 "},
+        {"\"aB!\"", "down 65 char 97 up 65 down 16 down 66 char 66 up 66 up 16 "
                          "down 16 down 49 char 33 up 49 up 16 "},
-        {"text \"\xC3\xA9\"", "down 0 char 130 up 0 "}, // a character without a key of its own
+        {"\"\xC3\xA9\"", "down 0 char 130 up 0 "}, // a character without a key of its own
     };
     gui_handle w = window("Keys");
     pump();
@@ -59,7 +60,7 @@ TEST_F(Gui, ClicksGoToTheCellTheScriptNamesOrToTheCapture) {
     pump();
     gui_set_active_window(w);
     pump();
-    gui_headless_script("click 2 3\nclick right 0 0\nclick 1 1 double");
+    gui_headless_script("click 2 3\nclick 0 0 right\ndclick 1 1");
     auto clicks = only(pump(), {GUI_WM_LBUTTONDOWN, GUI_WM_LBUTTONUP, GUI_WM_RBUTTONDOWN,
                                 GUI_WM_LBUTTONDBLCLK});
     ASSERT_EQ(clicks.size(), 7u);
@@ -77,7 +78,7 @@ TEST_F(Gui, ClicksGoToTheCellTheScriptNamesOrToTheCapture) {
 
     gui_set_active_window(d);
     pump();
-    gui_headless_script("click 0 0 double");
+    gui_headless_script("dclick 0 0");
     EXPECT_EQ(only(pump(), {GUI_WM_LBUTTONDBLCLK}).size(), 1u);
 
     // While w holds the capture, clicks in d go to w.
@@ -112,14 +113,13 @@ TEST_F(Gui, TheUsersWindowCommandsBecomeMessages) {
     EXPECT_FALSE(gui_is_iconic(a));
 }
 
-TEST_F(Gui, AWaitHoldsInputBackUntilItsTimeOrABlockingWait) {
+TEST_F(Gui, AWaitMovesTheVirtualClockAtOnce) {
     window("Wait");
     pump();
-    gui_headless_script("wait 100000\nkey a");
-    EXPECT_TRUE(only(pump(), {GUI_WM_CHAR}).empty());
-    gui_msg m;
-    ASSERT_TRUE(gui_get_message(&m)); // a blocking wait ends the script's wait
-    EXPECT_EQ(m.message, GUI_WM_KEYDOWN);
+    int32_t before = os_clock_hundredths();
+    gui_headless_script("wait 150 a_key");
+    EXPECT_EQ(only(pump(), {GUI_WM_CHAR}).size(), 1u);
+    EXPECT_EQ((os_clock_hundredths() - before + 8640000) % 8640000, 150);
 }
 
 TEST_F(Gui, TranslateAndQuit) {
@@ -149,7 +149,7 @@ TEST_F(GuiDeath, AnExhaustedScriptEndsTheRunWithItsScreen) {
             pump();
             gui_handle dc = gui_get_dc(w);
             gui_text_out(dc, 0, 0, reinterpret_cast<const uint8_t*>("ok"), 2);
-            gui_headless_script("key a");
+            gui_headless_script("a_key");
             gui_msg m;
             while (gui_get_message(&m)) gui_dispatch_message(&m);
         },
@@ -157,7 +157,7 @@ TEST_F(GuiDeath, AnExhaustedScriptEndsTheRunWithItsScreen) {
     std::ifstream in(screen);
     std::stringstream ss;
     ss << in.rdbuf();
-    EXPECT_EQ(ss.str(), "window 1 \"Last\" 4x1 at 0,0 shown active focus\nok  \n70707070\n");
+    EXPECT_EQ(ss.str(), "window 1 \"Last\" 4x1 at 0,0 shown active focus\nok\n\n70707070\n");
     // Endless polling after the end of the script ends the same way.
     EXPECT_EXIT(
         {
@@ -165,12 +165,43 @@ TEST_F(GuiDeath, AnExhaustedScriptEndsTheRunWithItsScreen) {
             for (;;) gui_peek_message(&m, true);
         },
         ::testing::ExitedWithCode(125), "key script exhausted");
-    // A command that cannot be carried out names its line.
+    // A script that does not read ends the run at once; an item that cannot be carried out
+    // names its line.
+    EXPECT_EXIT(gui_headless_script("# comment\n\nenter_key flip"), ::testing::ExitedWithCode(2),
+                "script:3: cannot read flip");
+    EXPECT_EXIT(gui_headless_script("\"open"), ::testing::ExitedWithCode(2), "cannot read \"open");
     EXPECT_EXIT(
         {
-            gui_headless_script("# comment\n\nflip 3");
-            gui_msg m;
-            gui_peek_message(&m, true);
+            window("Bare");
+            gui_headless_script("\n menu \"File > Open\"");
+            pump();
         },
-        ::testing::ExitedWithCode(125), "line 3: unknown command flip");
+        ::testing::ExitedWithCode(125), "line 2: the window has no menu bar");
+}
+
+TEST_F(Gui, TheDisplayAndTheScriptComeFromTheEnvironment) {
+    std::string keys = ::testing::TempDir() + "gui_keys.txt";
+    std::ofstream(keys) << "# a script file\n\"hi\" enter_key\n";
+    gui_close();
+    setenv("QUAX_KEYS", keys.c_str(), 1);
+    setenv("QUAX_DISPLAY", "headless", 1);
+    ASSERT_TRUE(gui_open());
+    EXPECT_STREQ(gui_backend_name(), "headless");
+    unsetenv("QUAX_KEYS");
+    window("Env");
+    auto chars = only(pump(), {GUI_WM_CHAR});
+    ASSERT_EQ(chars.size(), 3u);
+    EXPECT_EQ(chars[0].wparam, 'h');
+    EXPECT_EQ(chars[2].wparam, 13);
+    // An explicit x11 that cannot connect is refused, not quietly replaced.
+    gui_close();
+    const char* had = std::getenv("DISPLAY");
+    std::string display = had ? had : "";
+    setenv("QUAX_DISPLAY", "x11", 1);
+    setenv("DISPLAY", ":9999", 1);
+    EXPECT_FALSE(gui_open());
+    if (had) setenv("DISPLAY", display.c_str(), 1);
+    else unsetenv("DISPLAY");
+    setenv("QUAX_DISPLAY", "headless", 1);
+    EXPECT_TRUE(gui_open());
 }

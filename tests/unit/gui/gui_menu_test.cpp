@@ -59,28 +59,28 @@ TEST_F(Gui, MenuItemsAreChosenByPathOrByKeys) {
         const char* script;
         std::vector<uint16_t> ids;
     } cases[] = {
-        {"menu \"File\" \"Open\"", {id_open}},
-        {"menu file \"recent\" last", {id_recent}},
+        {"menu \"File > Open\"", {id_open}},
+        {"menu \"file>recent > last\"", {id_recent}},
         {"menu #999", {999}},
-        {"key alt+f\nkey enter", {id_open}},           // the first item is highlighted
-        {"key alt+f\nkey down\nkey enter\nkey enter", {id_recent}}, // past the separator, into
+        {"alt_f_key enter_key", {id_open}},           // the first item is highlighted
+        {"alt_f_key down_arrow_key enter_key enter_key", {id_recent}}, // past the separator, into
                                                                       // the pop-up
-        {"key alt+f\nkey up\nkey enter", {id_exit}},   // moving up wraps to the last item
-        {"key alt+f\nkey x", {id_exit}},               // a hot letter chooses
-        {"key alt+f\nkey right\nkey enter", {id_about}}, // right moves to the next bar item
-        {"key alt+f\nkey esc\nkey a", {}},              // Esc closes it; the key goes to the window
-        {"key alt+q", {}},                               // no item has the letter
+        {"alt_f_key up_arrow_key enter_key", {id_exit}},   // moving up wraps to the last item
+        {"alt_f_key x_key", {id_exit}},               // a hot letter chooses
+        {"alt_f_key right_arrow_key enter_key", {id_about}}, // right moves to the next bar item
+        {"alt_f_key esc_key a_key", {}},              // Esc closes it; the key goes to the window
+        {"alt_q_key", {}},                               // no item has the letter
     };
     for (auto& c : cases) {
         gui_headless_script(c.script);
         EXPECT_EQ(commands(pump()), c.ids) << c.script;
     }
     // While a menu is open the keys are the menu's and the dump shows where it stands.
-    gui_headless_script("key alt+f\nkey down");
+    gui_headless_script("alt_f_key down_arrow_key");
     auto got = pump();
     EXPECT_TRUE(only(got, {GUI_WM_KEYDOWN}).empty());
     EXPECT_NE(gui_headless_dump().find("menu open &File > &Recent\n"), std::string::npos);
-    gui_headless_script("key esc");
+    gui_headless_script("esc_key");
     pump();
     EXPECT_EQ(gui_headless_dump().find("menu open"), std::string::npos);
 }

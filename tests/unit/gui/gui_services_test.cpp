@@ -27,13 +27,13 @@ TEST_F(Gui, MessageBoxesTakeTheirAnswerFromTheScript) {
         const char* script;
         int answer;
     } cases[] = {
-        {GUI_MB_OK | GUI_MB_ICONEXCLAMATION, "key enter", GUI_ID_OK},
-        {GUI_MB_OK, "key esc", GUI_ID_OK},
-        {GUI_MB_OKCANCEL, "key esc", GUI_ID_CANCEL},
-        {GUI_MB_OKCANCEL, "key c", GUI_ID_CANCEL},
+        {GUI_MB_OK | GUI_MB_ICONEXCLAMATION, "enter_key", GUI_ID_OK},
+        {GUI_MB_OK, "esc_key", GUI_ID_OK},
+        {GUI_MB_OKCANCEL, "esc_key", GUI_ID_CANCEL},
+        {GUI_MB_OKCANCEL, "c_key", GUI_ID_CANCEL},
         {GUI_MB_YESNO, "answer yes", GUI_ID_YES},
-        {GUI_MB_YESNO | GUI_MB_DEFBUTTON2, "key enter", GUI_ID_NO},
-        {GUI_MB_YESNO, "key esc\nwait 5\nkey n", GUI_ID_NO}, // Esc does nothing without Cancel
+        {GUI_MB_YESNO | GUI_MB_DEFBUTTON2, "enter_key", GUI_ID_NO},
+        {GUI_MB_YESNO, "esc_key wait 5 n_key", GUI_ID_NO}, // Esc does nothing without Cancel
         {GUI_MB_YESNOCANCEL, "answer cancel", GUI_ID_CANCEL},
     };
     for (auto& c : cases) {
@@ -101,6 +101,9 @@ TEST_F(Gui, ThePrinterWritesPagesOfText) {
     setenv("QUAX_PRINTER", prn.c_str(), 1);
     EXPECT_EQ(gui_printer_file(), prn);
     EXPECT_EQ(gui_create_dc("EPSON9", "Epson FX-80", ""), 0); // every name is needed
+    setenv("QUAX_PRINTER", (::testing::TempDir() + "no/such/dir/x.prn").c_str(), 1);
+    EXPECT_EQ(gui_create_dc("EPSON9", "Epson FX-80", "LPT1:"), 0); // nowhere to print
+    setenv("QUAX_PRINTER", prn.c_str(), 1);
     gui_handle dc = gui_create_dc("EPSON9", "Epson FX-80", "LPT1:");
     ASSERT_NE(dc, 0);
     gui_text_metrics tm;
@@ -151,4 +154,11 @@ TEST_F(Gui, AStartedProgramRunsOnItsOwn) {
     for (int i = 0; i < 200 && read_file(mark).empty(); i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(read_file(mark), "started\n");
+}
+
+TEST_F(Gui, AnInstanceHoldsItsLockWhileItRuns) {
+    EXPECT_EQ(gui_previous_instance(), 0); // a headless run meets no other instance
+    std::string lock = ::testing::TempDir() + "gui_instance.lock";
+    EXPECT_TRUE(gui_instance_lock(lock));
+    EXPECT_FALSE(gui_instance_lock(lock)); // a second taker finds it held
 }

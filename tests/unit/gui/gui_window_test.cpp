@@ -152,7 +152,7 @@ TEST_F(Gui, PaintRequestsComeAfterPostedMessagesAndOnlyOnce) {
 TEST_F(Gui, TheCaretIsShownWhileItsHideCountIsZero) {
     gui_handle w = window("Caret");
     EXPECT_TRUE(gui_create_caret(w, 8, 14));
-    gui_set_caret_pos(3 * 8, 2 * 16 + 1);
+    gui_set_caret_pos(3 * 8, 3 * 16 - 3); // the caret's top lies in its cell
     EXPECT_NE(gui_headless_dump().find("caret 2,3 hidden"), std::string::npos);
     gui_show_caret(w);
     EXPECT_NE(gui_headless_dump().find("caret 2,3 shown"), std::string::npos);
@@ -184,8 +184,15 @@ TEST_F(Gui, ActivationAndFocusMoveBetweenWindows) {
     EXPECT_EQ(moves[3].message, GUI_WM_SETFOCUS);
     EXPECT_EQ(moves[3].hwnd, a);
     EXPECT_EQ(gui_get_focus(), a);
-    // Destroying the active window activates the newest other one.
+    // Destroying the focus window tells it first; the newest other window is activated.
+    seen.clear();
     gui_destroy_window(a);
+    auto after = only(seen, {GUI_WM_KILLFOCUS, GUI_WM_DESTROY, GUI_WM_SETFOCUS});
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0].message, GUI_WM_KILLFOCUS);
+    EXPECT_EQ(after[0].hwnd, a);
+    EXPECT_EQ(after[1].message, GUI_WM_DESTROY);
+    EXPECT_EQ(after[2].hwnd, b);
     EXPECT_EQ(gui_get_active_window(), b);
     // Minimising reports the icon once; a second request changes nothing.
     seen.clear();

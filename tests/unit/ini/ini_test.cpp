@@ -1,5 +1,6 @@
 // Reading INI lines, colours, the fatal INI messages and quaxdos's default file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <cstring>
@@ -169,6 +170,23 @@ TEST(IniDefaultFile, WrittenByteForByteAndReadBackAsOneScheme) {
     EXPECT_EQ(slurp(host), want);
     EXPECT_EQ(ini_scheme_count, 1);
     unlink(host);
+
+    // Where the program's directory takes no file (here a directory stands in the file's place),
+    // the default file is written in the current directory, and read from there.
+    ASSERT_EQ(mkdir(host, 0755), 0);
+    char old_dir[4096], scratch[] = "/tmp/quax-ini-XXXXXX";
+    ASSERT_NE(getcwd(old_dir, sizeof old_dir), nullptr);
+    ASSERT_NE(mkdtemp(scratch), nullptr);
+    ASSERT_EQ(chdir(scratch), 0);
+    ini_read();
+    std::string bare = std::string(scratch) + "/" + std::string(std::strrchr(host, '/') + 1);
+    EXPECT_EQ(slurp(bare), want);
+    EXPECT_EQ(ini_scheme_count, 1);
+    EXPECT_EQ(err_number, 0);
+    EXPECT_EQ(chdir(old_dir), 0);
+    rmdir(host);
+    unlink(bare.c_str());
+    rmdir(scratch);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The key script and the screen dump of the headless PC.
 #include "pc_fixture.h"
-#include "platform/pc/clock.h"
+#include "platform/os/clock.h"
 #include "platform/pc/machine.h"
 
 namespace {
@@ -56,24 +56,36 @@ TEST(Script, AnExhaustedScriptEndsTheRunWith125AndStillDumpsTheScreen) {
         "key script exhausted"); // no script at all: the first read ends the run
 }
 
+TEST(Script, AProgramWhoseScreenNeverRestsStillGetsItsKeys) {
+    pc_test_start("\"a\" wait 10 \"b\"");
+    uint8_t* video = pc_video_memory(0xB800);
+    std::string typed;
+    for (uint16_t word; typed.size() < 2;) {
+        ++video[0]; // a spinner in the corner, turned at every look
+        if (pc_kbd_peek_ext(&word)) typed += static_cast<char>(pc_kbd_read_ext() & 0xFF);
+    }
+    EXPECT_EQ(typed, "ab");
+}
+
 TEST(Script, WaitsMoveTheVirtualClockOneHundredthAtATime) {
     setenv("QUAX_CLOCK", "2026-03-04 10:00:00", 1);
+    os_clock_reset();
     pc_test_start("wait 30 \"a\" wait 5");
     unsetenv("QUAX_CLOCK");
-    const uint32_t start = 10 * 3600 * 100;
-    EXPECT_EQ(pc_clock_now(), start);
+    const int32_t start = 10 * 3600 * 100;
+    EXPECT_EQ(os_clock_hundredths(), start);
     uint16_t word;
-    uint32_t seen = start, steps = 0;
+    int32_t seen = start, steps = 0;
     while (!pc_kbd_peek_ext(&word)) {
-        EXPECT_LE(pc_clock_now() - seen, 1u); // a waiting program sees every hundredth
-        steps += pc_clock_now() != seen;
-        seen = pc_clock_now();
+        EXPECT_LE(os_clock_hundredths() - seen, 1); // a waiting program sees every hundredth
+        steps += os_clock_hundredths() != seen;
+        seen = os_clock_hundredths();
     }
-    EXPECT_EQ(steps, 30u);
+    EXPECT_EQ(steps, 30);
     EXPECT_EQ(pc_kbd_read_ext(), 0x1E61);
     EXPECT_EXIT(pc_kbd_read_ext(), testing::ExitedWithCode(125), ""); // a read waits it out
     pc_port_tone(440, 250);                                           // the speaker waits too
-    EXPECT_EQ(pc_clock_now(), start + 30 + 25);
+    EXPECT_EQ(os_clock_hundredths(), start + 30 + 25);
 }
 
 TEST(Script, MouseClicksAreSeenByOneDriverPollEach) {

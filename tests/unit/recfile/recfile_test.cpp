@@ -293,6 +293,24 @@ TEST_F(RecordFiles, TemporaryFilesAreDeletedAtTheEndAndTheSwapFileOnlyAtTheLast)
     rec_alloc_buffers(); // for the fixture's own close
 }
 
+// The swap-file name that another instance starting in the same directory takes.
+std::string swap_name_of_another_instance() {
+    int out[2];
+    if (pipe(out) != 0) return "";
+    pid_t child = fork();
+    if (child == 0) {
+        rec_prepare_swap_file();
+        ssize_t n = write(out[1], rec_swap_name, std::strlen(rec_swap_name));
+        _exit(n > 0 ? 0 : 1);
+    }
+    close(out[1]);
+    char name[REC_NAME_SIZE] = {};
+    ssize_t n = read(out[0], name, sizeof name - 1);
+    close(out[0]);
+    waitpid(child, nullptr, 0);
+    return n > 0 ? std::string(name, static_cast<size_t>(n)) : "";
+}
+
 TEST_F(RecordFiles, ASwapFileHeldByAnotherInstanceIsLeftAloneAndAnotherNameTaken) {
     record_address a{0, 0, 1};
     uint8_t data[10] = {1, 2, 3};
@@ -300,18 +318,17 @@ TEST_F(RecordFiles, ASwapFileHeldByAnotherInstanceIsLeftAloneAndAnotherNameTaken
     std::string mine = rec_swap_name;
     Bytes before = bytes("swapfile.qax");
 
-    // A second instance starting in the same directory.
-    char first[REC_NAME_SIZE];
-    std::memcpy(first, rec_swap_name, REC_NAME_SIZE);
-    rec_prepare_swap_file();
-    EXPECT_STRNE(rec_swap_name, first);
+    std::string other = swap_name_of_another_instance();
+    EXPECT_NE(other, "");
+    EXPECT_NE(other, mine);
     EXPECT_EQ(bytes("swapfile.qax"), before) << "the running instance's swap file is untouched";
-    std::memcpy(rec_swap_name, first, REC_NAME_SIZE);
 
-    rec_close_all(true);
-    rec_prepare_swap_file();
-    EXPECT_STRNE(rec_swap_name, first) << "a re-initialisation keeps the file busy";
+    rec_open_swap_file(); // a re-initialisation closes and reopens the swap file
+    EXPECT_NE(swap_name_of_another_instance(), mine) << "meanwhile the file stays taken";
+    EXPECT_EQ(block(bytes("swapfile.qax"), 1), block(before, 1)) << "with its record";
+
     rec_close_all(false);
+    EXPECT_FALSE(std::filesystem::exists(path("swapfile.qax")));
     rec_alloc_buffers();
     rec_prepare_swap_file();
     EXPECT_EQ(mine, rec_swap_name) << "at the end the file is deleted and its name free again";
@@ -353,6 +370,26 @@ TEST_F(RecordFiles, TwoInstancesInMultiUserModeShareAFile) {
     EXPECT_EQ(int_at(f, 8), 4) << "and written back before the lock was let go";
     EXPECT_EQ(read_back(record_address{2, 0, 2}, 10), text_of(10, 9));
     EXPECT_EQ(read_back(a, 10), ours);
+}
+
+TEST_F(RecordFiles, WhenTheHeaderReachesTheDisk) {
+    use("data.qax");
+    write_new(text_of(10));
+    write_new(text_of(10));
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 1) << "single-user: kept in memory";
+    rec_write_changed_headers();
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 3) << "until it is committed";
+
+    ini_flags |= INI_MULTIUSER;
+    extent* e = rec_hold_lock();
+    ASSERT_NE(e, nullptr);
+    write_new(text_of(10));
+    write_new(text_of(10));
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 3) << "multi-user: inner changes leave it to the holder";
+    rec_release_lock(e);
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 5) << "which writes it once when it lets go";
+    write_new(text_of(10));
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 6) << "a change on its own writes it at its end";
 }
 
 TEST_F(RecordFiles, SwapRecordsForTheJobSlots) {

@@ -1,0 +1,2 @@
+proj:start
+  Return 1

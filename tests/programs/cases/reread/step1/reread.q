@@ -1,0 +1,2 @@
+reread:start
+  Quax:Exit(1, "", "first source")

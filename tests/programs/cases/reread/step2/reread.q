@@ -1,0 +1,2 @@
+reread:start
+  Quax:Exit(2, "", "changed source")

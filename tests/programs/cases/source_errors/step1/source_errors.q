@@ -1,0 +1,3 @@
+source_errors:start
+  Class:Read("no_such_file")
+  Quax:Exit(0, "", "not reached: a run-time error stops the method")

@@ -1,0 +1,2 @@
+proj:start
+  Quax:Exit(5, "", "ran")

@@ -1,0 +1,232 @@
+// Source files: project names, the command line's words, method headers, reading a source into
+// method pages, and the method index of a real data file.
+#include "tests/unit/recfile/record_fixture.h"
+
+#include <fstream>
+#include "core/arena.h"
+#include "core/cache.h"
+#include "core/fileio.h"
+#include "core/index.h"
+#include "lang/cmdline.h"
+#include "lang/source.h"
+
+namespace {
+
+TEST(SourceNames, ExtensionsBelongToTheLastComponent) {
+    struct Case {
+        const char* name;
+        const char* base;
+        const char* data;
+        const char* source;
+    } cases[] = {
+        {"proj", "proj", "proj.qax", "proj.q"},
+        {"proj.q", "proj", "proj.qax", "proj.q"},
+        {"PROJ.Q", "PROJ", "PROJ.qax", "PROJ.Q"},
+        {"proj.qax", "proj", "proj.qax", "proj.qax"},
+        {"proj.qx", "proj", "proj.qx", "proj.qx"},
+        {"C:\\V1.2\\PROJ", "PROJ", "C:\\V1.2\\PROJ.qax", "C:\\V1.2\\PROJ.q"},
+        {"C:\\V1.2\\PROJ.QAX", "PROJ", "C:\\V1.2\\PROJ.QAX", "C:\\V1.2\\PROJ.QAX"},
+        {"/home/me/v1.q/proj", "proj", "/home/me/v1.q/proj.qax", "/home/me/v1.q/proj.q"},
+        {"examples/hello.q", "hello", "examples/hello.qax", "examples/hello.q"},
+        {"a_very_long_project_name_indeed_longer_than_thirty_four.q",
+         "a_very_long_project_name_indeed_longer_than_thirty_four",
+         "a_very_long_project_name_indeed_longer_than_thirty_four.qax",
+         "a_very_long_project_name_indeed_longer_than_thirty_four.q"},
+        {"../up", "up", "../up.qax", "../up.q"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(class_base_name(c.name), c.base) << c.name;
+        EXPECT_EQ(class_data_name(c.name), c.data) << c.name;
+        EXPECT_EQ(class_source_name(c.name), c.source) << c.name;
+    }
+}
+
+TEST(SourceCommandLine, WordsAndSwitches) {
+    std::string_view rest = "  -tc   a    b ";
+    std::vector<std::string> words;
+    for (auto w = class_next_word(rest); !w.empty(); w = class_next_word(rest)) words.emplace_back(w);
+    EXPECT_EQ(words, (std::vector<std::string>{"-tc", "a", "b"})) << "runs of blanks never make an empty word";
+
+    const std::pair<const char*, bool> switches[] = {
+        {"-t", true}, {"-TC", true}, {"/T", true}, {"/r", true}, {"-x", true}, {"-", false},
+        {"/", false}, {"proj", false}, {"/home/me/proj.q", false}, {"/tmp/x", false}, {"/proj.q", false},
+    };
+    for (auto& [word, is_switch] : switches) EXPECT_EQ(class_is_switch(word), is_switch) << word;
+}
+
+TEST(SourceHeaders, FirstWordGivesClassAndMethod) {
+    struct Case {
+        const char* header;
+        const char* cls;
+        const char* method;
+        size_t word_end;
+    } cases[] = {
+        {"Win:Pause secs", "win", "pause", 9},
+        {"start", "", "start", 5},
+        {"class:winpos row col len", "class", "winpos", 12},
+        {"Foo(a, b)", "", "foo", 3},
+        {"\"My Class\":\"Do It\" x", "my class", "do it", 18},
+        {"  indented:first", "indented", "first", 16},
+        {"A:B:C", "a", "b:c", 5},
+        {"Class:", "class", "", 6},
+    };
+    for (const Case& c : cases) {
+        std::string cls, method;
+        size_t end = 0;
+        EXPECT_EQ(class_parse_header(c.header, &cls, &method, &end), c.method[0] != 0) << c.header;
+        EXPECT_EQ(cls, c.cls) << c.header;
+        EXPECT_EQ(method, c.method) << c.header;
+        EXPECT_EQ(end, c.word_end) << c.header;
+    }
+    EXPECT_EQ(class_token_word(std::string(100, 'X')), std::string(79, 'x'));
+}
+
+struct Page {
+    uint16_t page;
+    std::string text;
+    int32_t lines;
+};
+
+// Reads the bytes as a source file and gives the pages as the store receives them (empty lines at
+// the end of a method already dropped).
+std::vector<Page> pages_of(const std::string& dir, const std::string& bytes) {
+    std::string path = dir + "/src.q";
+    std::ofstream(path, std::ios::binary) << bytes;
+    buffered_file* f = fio_open("r", path.c_str());
+    EXPECT_NE(f, nullptr);
+    std::vector<Page> pages;
+    std::vector<uint8_t> buffer(CLASS_BUFFER_SIZE);
+    class_read_blocks(
+        f, buffer.data(),
+        [](void* ctx, uint16_t page, uint16_t length, int32_t lines, quax* text, uint8_t* b) {
+            if (length <= CLASS_PAGE_HEAD) return;
+            class_trim_page(b, &length, &lines);
+            auto* out = static_cast<std::vector<Page>*>(ctx);
+            out->push_back({page, std::string(reinterpret_cast<char*>(b) + CLASS_PAGE_HEAD, length - CLASS_PAGE_HEAD),
+                            lines});
+            // The store gives the first page an address; later pages are told apart by it.
+            if (page == 0 && q_is_null(text)) {
+                q_set_addr(text, record_address{7, 0, 2});
+                text->size = QS_RECORD;
+                text->kind = QK_RECORD;
+            }
+        },
+        &pages);
+    fio_close(f);
+    return pages;
+}
+
+using SourceReading = RecordFiles;
+
+TEST_F(SourceReading, BlocksOfEveryLineEndAndCtrlZ) {
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        std::string e = end;
+        // The line reader takes a run of CRs for one line end, so CR-only files keep no empty line.
+        const bool cr_only = e == "\r";
+        const std::string expected = cr_only ? "a:start\r\n  x = 1\r\n  y\r\n" : "a:start\r\n  x = 1\r\n\r\n  y\r\n";
+        std::string src = "| a comment\r\n  stray\r\na:start" + e + "  x = 1" + e + e + "  y   " + e + e + e +
+                          "| dropped" + e + "b\t\tz" + e + "\x1A" + "c:after_ctrl_z" + e;
+        auto pages = pages_of(dir, src);
+        ASSERT_EQ(pages.size(), 3u) << "line end " << int(end[0]);
+        EXPECT_EQ(pages[0].text, "  stray\r\n") << "lines before the first header make a block of their own";
+        EXPECT_EQ(pages[1].text, expected) << "line end " << int(end[0]) << int(end[1]);
+        EXPECT_EQ(pages[1].lines, cr_only ? 2 : 3) << "the number of the last line";
+        EXPECT_EQ(pages[2].text, "b               z\r\n") << "tabs to multiples of 8; Ctrl-Z ends the file";
+    }
+}
+
+TEST_F(SourceReading, LongLinesAreCutAndLongMethodsPaged) {
+    auto pages = pages_of(dir, "m\n  " + std::string(600, 'x') + "\n");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].text, "m\r\n  " + std::string(509, 'x') + "\r\n");
+
+    std::string src = "big:method\n", all = "big:method\r\n";
+    for (int i = 0; i < 100; i++) {
+        std::string line = "  line " + std::to_string(i) + std::string(40, '.');
+        src += line + "\n";
+        all += line + "\r\n";
+    }
+    pages = pages_of(dir, src);
+    ASSERT_GE(pages.size(), 3u);
+    std::string joined;
+    int32_t lines = 0;
+    for (size_t i = 0; i < pages.size(); i++) {
+        EXPECT_EQ(pages[i].page, i);
+        EXPECT_LT(CLASS_PAGE_HEAD + pages[i].text.size(), CLASS_PAGE_LIMIT + CLASS_LINE_MAX);
+        EXPECT_LE(CLASS_PAGE_HEAD + pages[i].text.size(), CLASS_PAGE_LIMIT + 1);
+        joined += pages[i].text;
+        lines = pages[i].lines;
+    }
+    EXPECT_EQ(joined, all) << "no line is lost or split between pages";
+    EXPECT_EQ(lines, 100) << "the line counter runs on over pages";
+}
+
+TEST_F(SourceReading, TempNameNeverTakesAnExistingFile) {
+    std::string word = dir + "/proj.q";
+    EXPECT_EQ(class_temp_data_name(word), dir + "/proj.tmp");
+    std::ofstream(dir + "/proj.tmp") << "the user's own file";
+    EXPECT_EQ(class_temp_data_name(word), dir + "/proj1.tmp");
+}
+
+// The method index in a real data file.
+struct MethodIndex : RecordFiles {
+    void SetUp() override {
+        RecordFiles::SetUp();
+        ASSERT_TRUE(arena_init());
+        cache_init();
+        ASSERT_GE(use("proj.qax"), 2);
+    }
+    void TearDown() override {
+        class_free_file_list();
+        RecordFiles::TearDown();
+    }
+    // Entries of kind 'y' as "obj:val" texts, markers with "*".
+    std::vector<std::string> entries() {
+        std::vector<std::string> out;
+        index_entry e;
+        idx_clear_entry(&e);
+        for (quax* p = idx_search(IDX_METHOD, 0, &e, nullptr, nullptr, nullptr, nullptr, nullptr, IDX_EXACT, 0); p;
+             p = idx_search(IDX_METHOD, 0, &e, nullptr, nullptr, nullptr, nullptr, nullptr, IDX_NEXT, 0))
+            out.push_back(std::string(qtos(&e.obj)) + ":" + qtos(&e.val) + (e.ptr.kind & QK_RECORD ? "" : "*"));
+        return out;
+    }
+};
+
+TEST_F(MethodIndex, ReadingIndexesMethodsAndMarkers) {
+    std::ofstream(path("proj.q"), std::ios::binary)
+        << "class:win row col\r\nwin:pause secs\r\n  x\r\nstart\r\n  Win:Pause(1)\r\n";
+    ASSERT_TRUE(class_read_file(path("proj.q").c_str()));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"class:quax*", "class:win", "quax:pause*", "quax:start", "win:pause"}))
+        << "a class with a declaration gets no class marker, a method of the default class no method marker";
+    quax* win = val_from_text("win");
+    EXPECT_NE(class_find_in_index(win, val_from_text("pause")), nullptr);
+    EXPECT_EQ(class_find_in_index(nullptr, val_from_text("pause")), nullptr) << "a marker names no text";
+    ASSERT_NE(class_loaded_files, nullptr);
+    EXPECT_EQ(std::string(class_loaded_files->base), "PROJ");
+    EXPECT_TRUE(class_loaded_files->changed) << "the project's own file (file 2) is marked at once";
+}
+
+TEST_F(MethodIndex, AMissingSourceIsError106AndStaysListed) {
+    EXPECT_FALSE(class_read_file(path("none").c_str()));
+    EXPECT_EQ(err_number, 106);
+    ASSERT_NE(class_loaded_files, nullptr);
+    EXPECT_NE(std::string(class_loaded_files->path).find("NONE.Q"), std::string::npos);
+}
+
+TEST_F(MethodIndex, ChangesMarkTheFileOfTheClass) {
+    class_add_loaded_file("C:\\P\\PROJ.Q");
+    class_add_loaded_file("C:\\P\\WIN.Q");
+    class_loaded_files->changed = class_loaded_files->next->changed = 0;
+    class_mark_class_changed("win");
+    EXPECT_TRUE(class_loaded_files->changed);
+    EXPECT_FALSE(class_loaded_files->next->changed);
+    class_loaded_files->changed = 0;
+    for (const char* other : {"", "class", "menu"}) {
+        class_mark_class_changed(other);
+        EXPECT_TRUE(class_loaded_files->next->changed) << other << " marks the project's own file";
+        EXPECT_FALSE(class_loaded_files->changed);
+        class_loaded_files->next->changed = 0;
+    }
+}
+
+} // namespace
