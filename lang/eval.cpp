@@ -131,8 +131,8 @@ void prepare_line(int line_flag, quax* line) {
                 mark_builtin(e, b);
                 if (q_is_null(&e->name)) classless = true;
                 if (i == 0) {
-                    if (b.handler == run_handler_cast(stmt_new)) new_mode = true;
-                    else if (b.handler == run_handler_cast(stmt_for)) {
+                    if (b.handler == run_handler_cast(stmt_builtin_new)) new_mode = true;
+                    else if (b.handler == run_handler_cast(stmt_builtin_for)) {
                         for_mode = true;
                         classless = false;
                     }
@@ -201,7 +201,7 @@ static quax* reread_line(int line_flag) {
     return l;
 }
 
-static bool is_new_line(quax* l) { return line_starts_with("new", run_handler_cast(stmt_new), l); }
+static bool is_new_line(quax* l) { return line_starts_with("new", run_handler_cast(stmt_builtin_new), l); }
 
 // The first following line with text becomes the pending block when it lies deeper.
 static void find_pending_block() {

@@ -450,7 +450,7 @@ void expr_reduce(int mode) {
     }
     if (remaining() < 2) return;
     expr_unary();
-    bool for_line = line_starts_with("for", run_handler_cast(stmt_for), run_current_line);
+    bool for_line = line_starts_with("for", run_handler_cast(stmt_builtin_for), run_current_line);
     for (int p = 0; p < 6; p++) {
         const pass& ps = passes[p];
         if (mode == 0 && !ps.partial) continue;

@@ -334,7 +334,7 @@ quax* run_eval_text(quax* text, quax* result) {
     return q_is_null(&kept) ? nullptr : qmemptr(&kept);
 }
 
-quax* run_builtin_do(quax* text, quax* job) {
+quax* quax_builtin_do(quax* text, quax* job) {
     bool exit_bit = state_has(exit_requested);
     uint8_t stop = quax_return_tf, quit = quit_flag;
     if (state_has(startup_complete)) {
@@ -518,6 +518,14 @@ void call_method(quax* class_value, quax* method, word_entry* e) {
     run_push_operand(0, &ret, &cls);
     if (job_slot_current) job_slot_current->return_value = {};
     if (!state_has(exit_requested)) quax_return_tf = 0;
+}
+
+int run_builtin_find(quax* class_value, quax* method, run_builtin* out) {
+    if (q_is_null(method) || !q_is_text(method)) return 0;
+    builtin_hit hit{};
+    if (!builtin_lookup(q_is_null(class_value) ? nullptr : class_value, method, &hit)) return 0;
+    if (out) *out = {hit.handler, hit.count};
+    return 1;
 }
 
 // --- Storing frames ------------------------------------------------------------------------------

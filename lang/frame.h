@@ -11,10 +11,11 @@
 #include <cstdint>
 #include "core/line.h"
 #include "core/value.h"
+#include "lang/builtin.h"
 
 // A built-in's handler, type-erased: it takes as many quax* as its argument count and gives a
 // quax*; run_handler_cast makes one from any handler.
-using run_handler = void (*)();
+using run_handler = builtin_handler;
 template <typename F> inline run_handler run_handler_cast(F f) { return reinterpret_cast<run_handler>(f); }
 struct run_builtin {
     run_handler handler;
@@ -81,13 +82,12 @@ void run_reload_frames();
 int run_scan_frame_lines(char mode, int n, quax* line);
 
 // Quax:Do (text, job).
-quax* run_builtin_do(quax* text, quax* job);
+quax* quax_builtin_do(quax* text, quax* job);
 
 // --- What the interpreter asks of the built-in table and the classes ---------------------------
-// lang/lookup_stub.cpp until the table lands: a built-in of the class (null: classless) and name.
+// A built-in of the class (null: classless) and name, through the built-in table.
 int run_builtin_find(quax* class_value, quax* method, run_builtin* out);
-// The text (top line) of a method of the class, following parents; null when none.
+// The text (top line) of a method of the class, following parents; null when none
+// (lang/lookup_stub.cpp, which also holds method texts in memory until data files hold them).
 quax* run_method_find(quax* class_value, quax* method);
-// Tests and the table stand-in register built-ins and method texts here.
-void run_stub_define(const char* class_name, const char* method, int argc, run_handler h);
 void run_stub_method(const char* class_name, const char* method, quax* text);

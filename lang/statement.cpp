@@ -46,15 +46,15 @@ static bool run_block_under(uint16_t indent) {
 }
 
 static bool is_else_line(quax* line) {
-    return line && line_starts_with("else", run_handler_cast(stmt_else), line);
+    return line && line_starts_with("else", run_handler_cast(stmt_builtin_else), line);
 }
 static bool is_case_line(quax* line) {
-    return line && line_starts_with("case", run_handler_cast(stmt_case), line);
+    return line && line_starts_with("case", run_handler_cast(stmt_builtin_case), line);
 }
 
 static void step_back() { run_set_line(text_get_prev(run_current_line)); }
 
-quax* stmt_if() {
+quax* stmt_builtin_if() {
     quax* if_line = run_current_line;
     uint16_t a = indent_of(if_line);
     if (condition()) {
@@ -75,7 +75,7 @@ quax* stmt_if() {
     return nullptr;
 }
 
-quax* stmt_else() {
+quax* stmt_builtin_else() {
     err_raise(301, "Misplaced 'else'");
     return nullptr;
 }
@@ -92,7 +92,7 @@ static quax* loop_line_again(quax* remembered, uint16_t indent) {
     return l ? l : remembered;
 }
 
-quax* stmt_while() {
+quax* stmt_builtin_while() {
     if (!condition()) return nullptr;
     quax* w = run_current_line;
     uint16_t a = indent_of(w);
@@ -111,15 +111,15 @@ extern "C" int qfortest(int32_t value, int32_t end, int32_t step) {
     return step > 0 ? value <= end : value >= end;
 }
 
-quax* stmt_thru() {
+quax* stmt_builtin_thru() {
     for_end = val_get_int(run_pop_operand());
     return nullptr;
 }
-quax* stmt_step() {
+quax* stmt_builtin_step() {
     for_step = val_get_int(run_pop_operand());
     return nullptr;
 }
-quax* stmt_to() {
+quax* stmt_builtin_to() {
     err_raise(301, "Use \"thru\", not \"to\"");
     return nullptr;
 }
@@ -132,7 +132,7 @@ static quax* local_slot(quax* name) {
     return &line_entries(r)[r->cursor].value;
 }
 
-quax* stmt_for(quax* variable, quax* equals, quax* start) {
+quax* stmt_builtin_for(quax* variable, quax* equals, quax* start) {
     const int64_t end = for_end, step = for_step ? for_step : 1;
     for_end = for_step = 0;
     const char* eq = qtos(equals);
@@ -186,7 +186,7 @@ quax* val_lower_copy(quax* v) {
     return out ? out : v;
 }
 
-quax* stmt_case() {
+quax* stmt_builtin_case() {
     quax* v = val_lower_copy(rest_of_line());
     if (v) store_save_at_level(1, v);
     return v;
@@ -199,7 +199,7 @@ static bool case_matches(quax* switch_value, quax* case_value) {
     return std::memcmp(case_value->data, zero, 4) != 0;
 }
 
-quax* stmt_switch() {
+quax* stmt_builtin_switch() {
     quax* sw = run_current_line;
     uint16_t d = indent_of(sw);
     quax* v = rest_of_line();
@@ -238,7 +238,7 @@ quax* stmt_switch() {
     return nullptr;
 }
 
-quax* stmt_return() {
+quax* stmt_builtin_return() {
     quax* v = rest_of_line();
     if (v && (v->kind & (QK_INDIRECT | QK_RECORD)) == (QK_INDIRECT | QK_RECORD)) {
         store_save_at_level(1, v);
@@ -250,26 +250,26 @@ quax* stmt_return() {
     return v;
 }
 
-quax* stmt_break() {
+quax* stmt_builtin_break() {
     if (job_slot_current) job_slot_current->break_flag = 1;
     return nullptr;
 }
-quax* stmt_continue() {
+quax* stmt_builtin_continue() {
     if (job_slot_current) job_slot_current->continue_flag = 1;
     return nullptr;
 }
-quax* stmt_here() { return itoq(run_depth); }
-quax* stmt_true() { return val_true(); }
-quax* stmt_null() { return nullptr; }
+quax* stmt_builtin_here() { return itoq(run_depth); }
+quax* stmt_builtin_true() { return val_true(); }
+quax* stmt_builtin_null() { return nullptr; }
 
-quax* stmt_print(quax* v) { return qmemptr(v); }
+quax* quax_builtin_print(quax* v) { return qmemptr(v); }
 
-quax* stmt_say(quax* v) {
+quax* quax_builtin_say(quax* v) {
     win_say(qtos(v));
     return nullptr;
 }
 
-quax* stmt_show(quax* v, quax* label) {
+quax* quax_builtin_show(quax* v, quax* label) {
     std::string out;
     const char* l = qtos(label);
     if (l) out = std::string(l) + ":";
@@ -303,7 +303,7 @@ quax* new_structure(quax* class_name) {
     return s;
 }
 
-quax* stmt_new() {
+quax* stmt_builtin_new() {
     std::vector<word_entry> words;
     while (quax* f = run_frame_head()) {
         line_record* r = line_of(f);

@@ -10,25 +10,25 @@
 #include <cstdint>
 #include "core/value.h"
 
-quax* stmt_if();
-quax* stmt_else();
-quax* stmt_while();
-quax* stmt_for(quax* variable, quax* equals, quax* start);
-quax* stmt_thru();
-quax* stmt_step();
-quax* stmt_to();
-quax* stmt_switch();
-quax* stmt_case();
-quax* stmt_return();
-quax* stmt_break();
-quax* stmt_continue();
-quax* stmt_here();
-quax* stmt_true();  // Ok, True
-quax* stmt_null();  // False, Null
-quax* stmt_print(quax* v);              // Quax:Print
-quax* stmt_say(quax* v);                // Quax:Say
-quax* stmt_show(quax* v, quax* label);  // Quax:Show
-quax* stmt_new();                       // New
+quax* stmt_builtin_if();
+quax* stmt_builtin_else();
+quax* stmt_builtin_while();
+quax* stmt_builtin_for(quax* variable, quax* equals, quax* start);
+quax* stmt_builtin_thru();
+quax* stmt_builtin_step();
+quax* stmt_builtin_to();
+quax* stmt_builtin_switch();
+quax* stmt_builtin_case();
+quax* stmt_builtin_return();
+quax* stmt_builtin_break();
+quax* stmt_builtin_continue();
+quax* stmt_builtin_here();
+quax* stmt_builtin_true();  // Ok, True
+quax* stmt_builtin_null();  // False, Null
+quax* quax_builtin_print(quax* v);              // Quax:Print
+quax* quax_builtin_say(quax* v);                // Quax:Say
+quax* quax_builtin_show(quax* v, quax* label);  // Quax:Show
+quax* stmt_builtin_new();                       // New
 // The counting loop's test: 1 while value <= end (step above 0) or value >= end (other steps).
 extern "C" int qfortest(int32_t value, int32_t end, int32_t step);
 

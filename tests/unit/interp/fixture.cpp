@@ -1,6 +1,7 @@
 #include "tests/unit/interp/fixture.h"
 #include <cstring>
 #include <strings.h>
+#include "lang/builtin.h"
 #include "lang/parse.h"
 
 std::string interp_said, interp_boxes;
@@ -17,6 +18,7 @@ void Interp::SetUp() {
     static bool built = false;
     if (!built) {
         cache_init();
+        qinterpreterload();
         built = true;
     }
     interpreter_state = startup_complete;

@@ -2,6 +2,7 @@
 // built-ins and methods, frames and locals, Quax:Do, and the errors of lines.
 #include <cstring>
 #include <string>
+#include "lang/builtin.h"
 #include "tests/unit/interp/fixture.h"
 
 namespace {
@@ -16,16 +17,15 @@ quax* probe3(quax* a, quax* b, quax* c) {
     seen = interp_text(a) + "/" + interp_text(b) + "/" + interp_text(c);
     return nullptr;
 }
-quax* eleven(quax*, quax*, quax*, quax*, quax*, quax*, quax*, quax*, quax*, quax*) { return val_true(); }
+quax* eleven() { return val_true(); }
 
 struct Calls : Interp {
     void SetUp() override {
         Interp::SetUp();
         static bool defined = false;
         if (!defined) {
-            run_stub_define("str", "len", 1, run_handler_cast(str_len));
-            run_stub_define("test", "probe", 3, run_handler_cast(probe3));
-            run_stub_define("test", "eleven", 11, run_handler_cast(eleven));
+            define_builtin("len", "test", str_len);
+            define_builtin("probe", "test", probe3);
             defined = true;
         }
         seen.clear();
@@ -46,7 +46,7 @@ std::string flags_of(quax* line) {
 }
 
 TEST_F(Calls, TheWorkedExampleRunsWordByWord) {
-    quax* m = method({"calc s", "  New y", "  y = Str:Len(s) + 1", "  Return y"});
+    quax* m = method({"calc s", "  New y", "  y = Test:Len(s) + 1", "  Return y"});
     quax* line = text_get_line(2, m);
     prepare_line(0, line);
     EXPECT_EQ(flags_of(line), "y00 =11 call05 (00 s00 )00 +11 #01")
@@ -74,7 +74,7 @@ TEST_F(Calls, ArgumentsComeFromTheGroupOnTheRight) {
     EXPECT_EQ(seen, "3/5/~") << "a missing last argument is null";
     run("Test:Probe 7");
     EXPECT_EQ(seen, "~/~/~") << "only the parenthesised group supplies arguments";
-    EXPECT_EQ(run("Str:Len('abcd') * two(2, 3)"), "20");
+    EXPECT_EQ(run("Test:Len('abcd') * two(2, 3)"), "20");
 }
 
 TEST_F(Calls, TheIndentedBlockIsTheMissingArgument) {
@@ -101,7 +101,6 @@ TEST_F(Calls, ErrorsOfCallsAndLines) {
         const char* text;
         const char* box;
     } cases[] = {
-        {"Test:Eleven(1,2,3,4,5,6,7,8,9,10,11)", "Error 333: Too many parameters (limit 10) in function call"},
         {"nosuch", "Error 720: Can't find method quax : nosuch"},
         {"(1 + 2", "Error 716: Mismatched parentheses in (1 + 2"},
     };
@@ -110,6 +109,11 @@ TEST_F(Calls, ErrorsOfCallsAndLines) {
         run(c.text);
         EXPECT_EQ(interp_boxes.substr(0, std::strlen(c.box)), c.box) << c.text;
     }
+    // The table takes at most ten; a handler asked for more is not called.
+    interp_boxes.clear();
+    EXPECT_EQ(run_call_handler(run_handler_cast(eleven), 11), nullptr);
+    err_report();
+    EXPECT_EQ(interp_boxes.substr(0, 58), "Error 333: Too many parameters (limit 10) in function call");
     method({"m711", "  x", "  Return 1"});
     interp_boxes.clear();
     EXPECT_EQ(run("m711"), "~") << "an error stops the method";
