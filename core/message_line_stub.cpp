@@ -1,7 +1,8 @@
-// Stand-in for the current window's message line until windows exist: the lock wait's text goes
-// to the standard error stream.
-#include <cstdio>
+// Stand-in for the current window's message line until windows exist: the lock wait's text is
+// kept (for tests to see), and nothing is drawn.
 #include "core/blocklink.h"
 
-void rec_show_wait_message(const char* text) { std::fprintf(stderr, "%s\n", text); }
+const char* rec_stub_message = nullptr; // the text the lock wait last showed
+
+void rec_show_wait_message(const char* text) { rec_stub_message = text; }
 void rec_restore_message() {}

@@ -7,6 +7,7 @@
 #include "core/ini.h"
 #include "core/job.h"
 #include "core/memory.h"
+#include "platform/os/path.h"
 
 extent* rec_extents = nullptr;
 file_context* rec_contexts = nullptr;
@@ -45,6 +46,16 @@ int16_t rec_file_counter() { return rec_counter; }
 int16_t rec_job_file() { return job_slot_current ? job_slot_current->file_number : 0; }
 void rec_set_job_file(int16_t number) {
     if (job_slot_current) job_slot_current->file_number = number;
+}
+
+// The full upper-case path of a name; false (an empty name) when it is too long for a path. The
+// whole name counts: it is never cut, so two names never become one.
+static bool rec_full_name(char* out, const char* name) {
+    // The buffered files read a name only up to its first blank, so a path with a blank would open
+    // another file: it is refused as well.
+    if (path_full_dos(name, out, REC_NAME_SIZE) && !std::strchr(out, ' ')) return true;
+    out[0] = 0;
+    return false;
 }
 
 bool rec_same_name(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
@@ -86,7 +97,7 @@ static void rec_swap_candidate(char* out, int k) {
     size_t n = std::strlen(dir);
     bool sep = n > 0 && dir[n - 1] != '\\' && dir[n - 1] != '/' && dir[n - 1] != ':';
     std::snprintf(text, sizeof text, "%s%s%s", dir, sep ? "\\" : "", base);
-    fio_name_from_text(out, text);
+    rec_full_name(out, text);
 }
 
 static bool rec_file_exists(const char* name) {
@@ -146,8 +157,7 @@ static void rec_new_header(record_file_header* h) {
 int rec_use_file(int16_t level, bool temporary, const char* name) {
     if (!name) return 0;
     char full[REC_NAME_SIZE];
-    fio_name_from_text(full, name);
-    if (!full[0]) {
+    if (!rec_full_name(full, name)) {
         // Too long for a path: refused, never cut to a name that another file may have.
         err_raise(105, "Cannot open file", name);
         return 0;
@@ -316,7 +326,7 @@ void rec_close_file(extent* e) {
 
 void rec_close_by_name(const char* name) {
     char full[REC_NAME_SIZE];
-    fio_name_from_text(full, name);
+    rec_full_name(full, name);
     for (extent* e = rec_extents; e; e = e->next)
         if (rec_same_name(e->name, full)) rec_close_file(e);
 }

@@ -11,6 +11,7 @@
 #include "core/runstate.h"
 #include "core/store_stub.h"
 #include "lang/builtin_pending.h"
+#include "lang/class.h"
 #include "lang/element.h"
 #include "lang/parse.h"
 #include "lang/text.h"
@@ -78,8 +79,11 @@ quax* find_word(const char* text) {
     if (n > 255) return nullptr;
     bool capitals = false;
     for (const char* p = text; *p; p++) capitals |= *p >= 'A' && *p <= 'Z';
-    uint8_t kind = capitals ? uint8_t{QK_TEXT} : QK_LOWER_TEXT;
-    if (n > 8) kind |= QK_INDIRECT;
+    const uint8_t kind = capitals ? uint8_t{QK_TEXT} : QK_LOWER_TEXT;
+    if (n <= 8) return static_cast<quax*>(cache_find('s', static_cast<uint32_t>(n), text, kind));
+    // A long word is indirect while it lives in memory only, and no longer once it is stored.
+    if (void* w = cache_find('s', static_cast<uint32_t>(n), text, kind | QK_INDIRECT))
+        return static_cast<quax*>(w);
     return static_cast<quax*>(cache_find('s', static_cast<uint32_t>(n), text, kind));
 }
 
@@ -175,12 +179,15 @@ int builtin_lookup(quax* class_value, quax* method_value, builtin_hit* out) {
     registration_record r{fnc_window() + 1, (c ? far_of(c) : 0) + REG_BUILTIN, m ? far_of(m) : 0,
                           0};
     if (!cache_find('p', CACHE_PROC_ENTRY, &r)) return 0;
-    if (r.payload == 0 || r.payload > handlers.size()) return 0;
-    if (out) {
-        out->handler = handlers[r.payload - 1].handler;
-        out->count = static_cast<int16_t>((r.key & 0xFF) - 1);
-        out->number = r.payload;
-    }
+    if (!builtin_from_number(r.payload, out)) return 0;
+    // The count the lookup found for this class and method (one handler can serve several).
+    if (out) out->count = static_cast<int16_t>((r.key & 0xFF) - 1);
+    return 1;
+}
+
+int builtin_from_number(uint32_t number, builtin_hit* out) {
+    if (number == 0 || number > handlers.size()) return 0;
+    if (out) *out = {handlers[number - 1].handler, handlers[number - 1].count, number};
     return 1;
 }
 
@@ -253,6 +260,8 @@ void method_forget_cached() {
     }
     std::memset(cache->slots, 0, size_t{cache->size} * 2);
     for (registration_record& r : kept) cache_add('p', &r);
+    // A class stored in a data file is a method of the class "class": it may have changed too.
+    class_clear_cache();
 }
 
 quax* builtin_pending(const char* name) {

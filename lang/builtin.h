@@ -83,6 +83,9 @@ template <typename... A> void define_builtin(const char* method, const char* cla
 int builtin_lookup(quax* class_value, quax* method_value, builtin_hit* out);
 // Runs a handler with its registered count of arguments (missing ones are null).
 quax* builtin_call(const builtin_hit* hit, quax* const* args, int given);
+// The handler of a number that a lookup gave (a prepared line keeps the 4-byte number in place
+// of the handler): 1 and *out filled, or 0 for a number never given.
+int builtin_from_number(uint32_t number, builtin_hit* out);
 // "Class:Method" of a registered handler, or null.
 const char* builtin_name(uint32_t number);
 // The number of built-ins registered.

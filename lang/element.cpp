@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "core/cache.h"
 #include "core/error.h"
 #include "core/job.h"
 #include "core/runstate.h"
@@ -236,7 +237,9 @@ void copy_member(quax* slot, copy_map& done) {
     quax* copy = nullptr;
     if (q_is_record(target) && target->size == QS_RECORD) {
         copy = copy_record(target, done);
-    } else if (!q_is_record(target)) {
+    } else if (!q_is_record(target) &&
+               cache_find('s', target->size, q_payload(target), target->kind) != target) {
+        // A text the string cache holds belongs to the cache, not to the structure.
         copy = val_alloc(target->size, static_cast<uint8_t>(target->kind & QK_IDENTITY),
                          "Quax:Move", q_payload(target));
     }

@@ -16,7 +16,10 @@
 #include "core/runstate.h"
 #include "core/store_seams.h"
 #include "core/util.h"
+#include "lang/builtin.h"
+#include "lang/class.h"
 #include "lang/cmdline.h"
+#include "lang/element.h"
 #include "lang/source_seams.h"
 #include "lang/text.h"
 #include "platform/os/path.h"
@@ -557,8 +560,7 @@ void class_run_project() {
     extent* current = rec_get_current_file();
     if (!current) return;
     std::string base = lower_az(class_project_name(current->name));
-    const char* debugfile = global_get_text("debugfile");
-    if (!debugfile || !debugfile[0]) global_set_text("debugfile", base.c_str());
+    if (q_is_null(val_resolve(global_get("debugfile")))) global_set_text("debugfile", base.c_str());
     qcall(base.c_str(), "start", QUAX_EOL);
     if (job_slot_current) {
         job_slot_current->last_key = quax{};

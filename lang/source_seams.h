@@ -12,19 +12,8 @@ void store_write_text_page(uint16_t page, uint16_t length, uint16_t record_flags
                            uint8_t* buffer, quax* text);
 void store_update_page_header(uint32_t page, int32_t change, record_address* address, int32_t page0);
 void store_read_next_page(quax* text, uint8_t* buffer);
-// The store: the target text receives the source's lines (the source is deleted); every line and
-// page of a text deleted.
-void store_move_text(quax* source, quax* target);
+// The store: every line and page of a text deleted.
 void store_delete_text(quax* line);
-
-// Classes: forgets what the method cache remembers of the method index; the method found through
-// a class, its parents and the default class.
-void method_forget_cached();
-quax* method_find(quax* class_value, quax* method_value);
-
-// The global structure: a member's text, or null.
-const char* global_get_text(const char* member);
-void global_set_text(const char* member, const char* text);
 
 // File maps: closes what was opened under a name.
 void fmap_release_file(const char* name);

@@ -1,4 +1,4 @@
-// Stand-in for the store's text pages, the method cache, the global structure's members, the interpreter's calls by name, arrays and the message
+// Stand-in for the store's text pages,  the interpreter's calls by name, arrays and the message
 // window, until they are built (see lang/source_seams.h): no page is written or read (a text
 // reads as ended at once), no method runs, no array is made and nothing is shown. Weak, so each
 // real module replaces its part when linked.
@@ -9,10 +9,7 @@
 [[gnu::weak]] void store_read_next_page(quax* text, uint8_t*) {
     if (text) text->kind = 0;
 }
-[[gnu::weak]] void store_move_text(quax*, quax*) {}
 [[gnu::weak]] void store_delete_text(quax*) {}
-[[gnu::weak]] void method_forget_cached() {}
-[[gnu::weak]] const char* global_get_text(const char*) { return nullptr; }
 extern "C" {
 [[gnu::weak]] quax* qcall(const char*, const char*, ...) { return nullptr; }
 }

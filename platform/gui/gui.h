@@ -57,8 +57,7 @@ enum : uint16_t {
     GUI_WM_SYSKEYUP = 261,
     GUI_WM_SYSCHAR = 262,
     GUI_WM_COMMAND = 273,  // wparam: menu or control id; lparam: control handle | notification << 16
-    GUI_WM_MOUSEMOVE = 512, // wparam: GUI_MK_* buttons; lparam: client x | y << 16
-    GUI_WM_LBUTTONDOWN = 513,
+    GUI_WM_LBUTTONDOWN = 513, // wparam: GUI_MK_* buttons; lparam: client x | y << 16
     GUI_WM_LBUTTONUP = 514,
     GUI_WM_LBUTTONDBLCLK = 515,
     GUI_WM_RBUTTONDOWN = 516,

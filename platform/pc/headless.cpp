@@ -31,6 +31,7 @@ struct item {
     int row = 0, col = 0;
     uint16_t button = 1; // 1 left, 2 right, 4 middle
     std::string path;    // dump
+    bool ahead = false;  // typed ahead: given with the item before it, without waiting
 };
 
 item make(item_kind kind, uint16_t word = 0, uint32_t n = 0) {
@@ -158,7 +159,16 @@ void parse(std::string_view text, std::string_view file) {
     reader r{text, file};
     std::string w;
     bool quoted;
+    size_t group = 0; // where the open { began in the script, or 0
+    bool in_group = false;
     while (r.token(&w, &quoted)) {
+        const size_t before = script.size();
+        if (!quoted && (w == "{" || w == "}")) {
+            if ((w == "{") == in_group) r.fail(in_group ? "a { inside { }" : "a } without {");
+            in_group = w == "{";
+            group = script.size();
+            continue;
+        }
         if (quoted) {
             for (size_t i = 0; i < w.size();) {
                 char32_t u;
@@ -195,7 +205,15 @@ void parse(std::string_view text, std::string_view file) {
         } else {
             r.fail("\"" + w + "\" is no key name or script item");
         }
+        if (!in_group) continue;
+        for (size_t i = before; i < script.size(); ++i) {
+            const item_kind k = script[i].kind;
+            if (k != key_item && k != break_item)
+                r.fail("only keys, texts and break go inside { }");
+            script[i].ahead = i > group;
+        }
     }
+    if (in_group) r.fail("the { has no }");
 }
 
 // ---- Running it ---------------------------------------------------------------------------------
@@ -205,8 +223,18 @@ void parse(std::string_view text, std::string_view file) {
     std::exit(125);
 }
 
-// One step of the script. Returns true when the keyboard got a key.
+bool step_one(bool blocking);
+
+// One step of the script, with the items typed ahead after it. Returns true when the keyboard
+// may have got a key.
 bool step(bool blocking) {
+    bool fed = step_one(blocking);
+    while (next_item < script.size() && script[next_item].ahead)
+        fed |= step_one(blocking);
+    return fed;
+}
+
+bool step_one(bool blocking) {
     if (next_item >= script.size()) exhausted();
     const item& it = script[next_item];
     switch (it.kind) {
@@ -228,7 +256,7 @@ bool step(bool blocking) {
     case break_item:
         ++next_item;
         pc_kbd_break(pc_vector_break);
-        return pc_kbd_waiting() > 0;
+        return true; // a blocked read looks again: the break may have left it its key
     case dump_item:
         if (!pc_screen_dump(pc_machine_path(it.path.c_str()).c_str()))
             std::fprintf(stderr, "key script: cannot write the screen to %s\n", it.path.c_str());

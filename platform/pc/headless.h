@@ -5,8 +5,10 @@
 // only by waits, so a scripted run does the same every time.
 //
 // The key script. Items are separated by blanks or line ends; each waits until the program
-// does (it has found the keyboard empty and the screen has stopped changing), so a dump shows
-// the screen after everything typed before it was handled.
+// does (it has found the keyboard empty and the screen has stopped changing, or has looked 64
+// times in a row without a key), so a dump shows the screen after everything typed before it was
+// handled. After a click the next item also waits until the program's mouse polls have seen the
+// button go down and come up (a program that does not read the mouse loses the click).
 //
 //   enter_key  alt_x_key  f10_key   a key by the system's own name: "alt_", "ctrl_" and
 //   ctrl_page_up_key  back_tab_key  "shift_" before the key, "_key" after it ("space_bar" and
@@ -23,6 +25,8 @@
 //   dclick ROW COL [button]         two clicks
 //   press ROW COL [button]          the button goes down and stays down
 //   release [button]                and comes up (every button when none is named)
+//   { "ab" enter_key break }        keys, texts and breaks typed ahead: given all at once, as
+//                                   a fast typist would, without waiting for the program
 //   # a comment                     from "#" followed by a blank to the line's end
 //
 // When the program wants a key and the script has no more, the run ends: "key script

@@ -1,9 +1,8 @@
 // The PC keyboard: the key table, the BIOS keyboard queue and the break vectors.
 //
 // The queue holds BIOS words (scan code << 8 | character) in the order the keys came. A break
-// whose vector is installed leaves its word in the queue marked hidden: the peek services do not
-// report it, so the DOS layer's poll, which tests its break flag first, takes it with one read
-// before anything typed after it.
+// whose vector is installed runs the vector and leaves its own key for the next read, never
+// for a peek: the DOS layer's poll tests its break flag first and then reads that one key.
 #include "platform/pc/machine.h"
 
 #include <atomic>
@@ -159,15 +158,15 @@ uint16_t pc_key_char_mod_word(uint8_t c, uint8_t mods) {
 
 namespace {
 
-struct queued_key {
-    uint16_t word;
-    bool hidden; // a break's word: read, never peeked
-};
-std::deque<queued_key> queue;
+std::deque<uint16_t> queue;
 
 std::atomic<pc_handler> vector_break{nullptr};
 std::atomic<pc_handler> vector_ctrl_c{nullptr};
-std::atomic<bool> signal_break_owed{false};
+// The key a break leaves: the next read gives it before anything waiting, so the poll that tests
+// its break flag and then reads one key takes the break's key and nothing typed. Written from the
+// signal handler too, hence atomic; none_owed when there is none.
+constexpr uint32_t none_owed = 0x10000;
+std::atomic<uint32_t> break_owed{none_owed};
 uint8_t break_checking = 0;
 uint32_t reads = 0; // keys taken, ever
 
@@ -175,20 +174,13 @@ std::atomic<pc_handler>& vector_slot(uint8_t vector) {
     return vector == pc_vector_ctrl_c ? vector_ctrl_c : vector_break;
 }
 
-// A SIGINT leaves its word at the next keyboard call, outside the signal handler.
-void take_signal_break() {
-    if (signal_break_owed.exchange(false) && vector_break.load()) queue.push_back({0x0000, true});
-}
-
-// The front key. When none waits the backend looks for input: once for a peek (so one look of
-// the program takes at most one step of a key script), until a key comes for a read.
-const queued_key* front(bool wait) {
+// When no key waits the backend looks for input: once for a peek (so one look of the program
+// takes at most one step of a key script), until a key or a break comes for a read.
+void fetch(bool wait) {
     const pc_backend& b = pc_display() == pc_terminal ? pc_backend_terminal : pc_backend_headless;
-    take_signal_break();
-    if (queue.empty() && !wait) b.poll(false), take_signal_break();
-    while (queue.empty() && wait)
-        b.poll(true), take_signal_break();
-    return queue.empty() ? nullptr : &queue.front();
+    if (queue.empty() && !wait) b.poll(false);
+    while (queue.empty() && wait && break_owed.load() == none_owed)
+        b.poll(true);
 }
 
 // The plain services answer as an XT keyboard would: no E0h for the grey keys.
@@ -199,19 +191,35 @@ uint16_t as_read(uint16_t word, bool enhanced) {
 
 bool peek(uint16_t* word, bool enhanced) {
     pc_machine_need();
-    const queued_key* k = front(false);
-    if (!k || k->hidden) return false;
-    if (word) *word = as_read(k->word, enhanced);
+    fetch(false);
+    if (queue.empty()) return false;
+    if (word) *word = as_read(queue.front(), enhanced);
     return true;
 }
 
 uint16_t read(bool enhanced) {
     pc_machine_need();
-    const uint16_t word = front(true)->word;
-    queue.pop_front();
+    fetch(true);
+    uint16_t word;
+    if (const uint32_t owed = break_owed.exchange(none_owed); owed != none_owed) {
+        word = static_cast<uint16_t>(owed);
+    } else {
+        word = queue.front();
+        queue.pop_front();
+    }
     ++reads;
     pc_machine_activity();
     return as_read(word, enhanced);
+}
+
+// Runs a break's vector. Without a handler Ctrl-C is an ordinary key and a break is dropped.
+// Also called from the signal handler: only atomics here.
+bool run_break(uint8_t vector, uint16_t word) {
+    pc_handler handler = vector_slot(vector).load();
+    if (!handler) return false;
+    break_owed.store(word);
+    handler();
+    return true;
 }
 
 } // namespace
@@ -230,24 +238,16 @@ bool pc_kbd_peek_ext(uint16_t* word) {
 }
 
 void pc_kbd_push(uint16_t word) {
-    queue.push_back({word, false});
+    queue.push_back(word);
 }
 
 void pc_kbd_break(uint8_t vector) {
-    pc_handler handler = vector_slot(vector).load();
-    if (!handler) {
-        if (vector == pc_vector_ctrl_c) queue.push_back({0x2E03, false});
-        return;
-    }
-    queue.push_back({vector == pc_vector_ctrl_c ? uint16_t{0x2E03} : uint16_t{0x0000}, true});
-    handler();
+    const bool ctrl_c = vector == pc_vector_ctrl_c;
+    if (!run_break(vector, ctrl_c ? 0x2E03 : 0x0000) && ctrl_c) queue.push_back(0x2E03);
 }
 
 void pc_kbd_signal_break() {
-    if (pc_handler handler = vector_break.load()) {
-        signal_break_owed.store(true);
-        handler();
-    }
+    run_break(pc_vector_break, 0x0000);
 }
 
 bool pc_kbd_signal_default() {
@@ -256,7 +256,7 @@ bool pc_kbd_signal_default() {
 
 void pc_kbd_reset() {
     queue.clear();
-    signal_break_owed.store(false);
+    break_owed.store(none_owed);
     vector_break.store(nullptr);
     vector_ctrl_c.store(nullptr);
     break_checking = 0;

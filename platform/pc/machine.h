@@ -53,8 +53,8 @@ uint16_t pc_key_char_word(uint8_t c);
 uint16_t pc_key_char_mod_word(uint8_t c, uint8_t mods);
 
 void pc_kbd_push(uint16_t word);
-// A break arrived (vector 1Bh or 23h): runs the vector; when one is installed its key word is
-// queued, hidden from peeks. Without one, Ctrl-C is an ordinary key and a break is dropped.
+// A break arrived (vector 1Bh or 23h): runs the vector; when one is installed, its key waits for
+// the next read. Without one, Ctrl-C is an ordinary key and a break is dropped.
 void pc_kbd_break(uint8_t vector);
 // The signal handler's half of a break: only sets flags (async-signal-safe).
 void pc_kbd_signal_break();

@@ -85,9 +85,10 @@ bool pc_kbd_peek_ext(uint16_t* word); // 11h
 // ---- Ctrl-Break and Ctrl-C (interrupts 1Bh and 23h; DOS functions 33h, 35h, 25h) -------------
 // A handler runs as the interrupt would: possibly inside a signal handler, so it may only set a
 // flag. SIGINT, the key script's "break" and Ctrl-Break run vector 1Bh; Ctrl-C typed in the
-// terminal runs vector 23h. While a vector is installed, its break also leaves its key word in
-// the keyboard (0000h for Ctrl-Break, 2E03h for Ctrl-C), hidden from the peek services until a
-// read takes it, as the break handler's caller expects.
+// terminal runs vector 23h. While a vector is installed, its break also leaves its own key
+// (0000h for Ctrl-Break, 2E03h for Ctrl-C) for the next read, ahead of anything typed and never
+// seen by the peek services, as the break handler's caller expects: it tests its flag, then
+// reads the break's key. Without a handler, Ctrl-C is the ordinary key 2E03h.
 
 using pc_handler = void (*)();
 inline constexpr uint8_t pc_vector_ctrl_c = 0x23;

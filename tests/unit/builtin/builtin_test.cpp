@@ -83,6 +83,11 @@ TEST_F(Builtins, AHandlerRunsWithItsArguments) {
     ASSERT_TRUE(builtin_lookup(stoq("word"), stoq("len"), &hit));
     EXPECT_EQ(hit.handler, reinterpret_cast<builtin_handler>(word_builtin_len));
     EXPECT_STREQ(builtin_name(hit.number), "word:len");
+    builtin_hit again{};
+    ASSERT_TRUE(builtin_from_number(hit.number, &again));
+    EXPECT_EQ(again.handler, hit.handler);
+    EXPECT_EQ(again.count, 1);
+    EXPECT_FALSE(builtin_from_number(0, &again));
     quax* args[] = {stoq("a b c")};
     EXPECT_EQ(q_int(builtin_call(&hit, args, 1)), 3);
     // Missing arguments reach the handler as null.

@@ -262,7 +262,10 @@ TEST_F(Classes, MoveRefusesTextLinesAndFramesAsDestination) {
 TEST_F(Classes, AWholeCopySharesNoMemberThatFreeingWouldTake) {
     quax* inner = structure("quax", {{"deep", itoq(4)}});
     const std::string long_text = "a text longer than eight bytes";
-    quax* from = structure("quax", {{"inner", inner}, {"words", stoq(long_text.c_str())}});
+    // A long text of the structure's own, and one that the string cache holds (and keeps).
+    quax* own = val_alloc(static_cast<uint8_t>(long_text.size() + 1), QK_TEXT | QK_INDIRECT,
+                          "own text", long_text.c_str());
+    quax* from = structure("quax", {{"inner", inner}, {"words", own}, {"shared", stoq(long_text.c_str())}});
     quax* to = structure("quax");
     ASSERT_EQ(element_quax_move(from, to, nullptr), val_true());
     quax* copy = class_get_value(to, "inner");
@@ -270,7 +273,10 @@ TEST_F(Classes, AWholeCopySharesNoMemberThatFreeingWouldTake) {
     EXPECT_NE(line_value(copy), line_value(inner));
     EXPECT_EQ(class_get_int(copy, "deep"), 4);
     EXPECT_EQ(str(class_get_value(to, "words")), long_text);
-    EXPECT_NE(q_far(&line_entries(line_get(to))[2].value), q_far(&line_entries(line_get(from))[2].value));
+    word_entry* copied = line_entries(line_get(to));
+    word_entry* original = line_entries(line_get(from));
+    EXPECT_NE(q_far(&copied[2].value), q_far(&original[2].value));
+    EXPECT_EQ(q_far(&copied[3].value), q_far(&original[3].value));
     store_free_value(inner);
     EXPECT_EQ(class_get_int(copy, "deep"), 4);
 }

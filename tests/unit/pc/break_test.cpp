@@ -1,5 +1,6 @@
 // Ctrl-Break and Ctrl-C: the vectors, the flag their handler sets, the break's own key.
 #include "pc_fixture.h"
+#include "platform/pc/machine.h"
 
 #include <atomic>
 #include <csignal>
@@ -40,6 +41,30 @@ TEST(Break, ScriptBreakSetsTheFlagAndLeavesItsKeyForOneRead) {
     EXPECT_FALSE(test_break());               // cleared by the test
     EXPECT_EQ(pc_kbd_read_ext(), 0x0000);     // what the poll reads for the break
     EXPECT_EQ(pc_test_next_word(), 0x3062);
+}
+
+TEST(Break, TheBreaksKeyComesBeforeKeysTypedAheadAndTheRestDrains) {
+    pc_test_start("{ \"ab\" break } \"z\"");
+    pc_break_set_vector(pc_vector_break, count_break);
+    breaks = 0;
+    uint16_t word;
+    while (!test_break())
+        pc_kbd_peek_ext(&word);
+    // The DOS poll: the flag, then one key, then the keyboard emptied.
+    EXPECT_EQ(pc_kbd_read_ext(), 0x0000);
+    int drained = 0;
+    for (; pc_kbd_peek_ext(&word); ++drained)
+        pc_kbd_read_ext();
+    EXPECT_EQ(drained, 2);
+    EXPECT_EQ(pc_test_next_word(), 0x2C7A); // and the keyboard goes on
+}
+
+TEST(Break, CtrlCWithoutAHandlerIsAnOrdinaryKey) {
+    pc_test_start();
+    pc_kbd_break(pc_vector_ctrl_c);
+    uint16_t word = 0;
+    EXPECT_TRUE(pc_kbd_peek_ext(&word));
+    EXPECT_EQ(word, 0x2E03);
 }
 
 TEST(Break, WithoutAHandlerTheScriptBreakIsDropped) {

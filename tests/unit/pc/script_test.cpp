@@ -145,6 +145,9 @@ TEST(Script, BadScriptsAreRefusedAtStartWithTheirLine) {
         {"hello", "\"hello\" is no key name or script item"},
         {"\"\xE2\x82\xAC\"", "has a character that no key types"}, // the euro sign
         {"ctrl_alt_f13_key", "no key gives"},
+        {"{ a_key wait 5 }", "only keys, texts and break go inside"},
+        {"{ a_key", "line 1: the . has no ."},
+        {"a_key }", "a . without ."},
     };
     for (const auto& b : cases)
         EXPECT_EXIT(pc_test_start(b.script), testing::ExitedWithCode(2), b.message) << b.script;

@@ -6,6 +6,8 @@
 
 #include "core/fileio.h"
 
+extern const char* rec_stub_message; // what the lock wait put on the message line
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -247,10 +249,13 @@ TEST_F(RecordFiles, AFileThatCannotBeUsedGetsNoNumberAndNoExtent) {
     EXPECT_EQ(rec_job_file(), 1) << "the job stays on its file";
     EXPECT_EQ(bytes("notes.txt").size(), 50u) << "the file is left alone";
 
-    std::string long_name = dir + "/" + std::string(300, 'x') + ".qax";
-    EXPECT_EQ(rec_use_file(1, false, long_name.c_str()), 0);
-    EXPECT_EQ(err_number, 105) << "a name too long is refused, not cut";
-    EXPECT_EQ(rec_file_count(), before);
+    for (std::string name : {dir + "/" + std::string(300, 'x') + ".qax", dir + "/data file.qax"}) {
+        EXPECT_EQ(rec_use_file(1, false, name.c_str()), 0) << name;
+        EXPECT_EQ(err_number, 105) << "a name that cannot be kept whole is refused, not cut";
+        EXPECT_EQ(rec_file_count(), before);
+        err_clear();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("data")));
 }
 
 TEST_F(RecordFiles, AJobWhoseFileIsGoneIsNotMovedToAnotherFile) {
@@ -361,7 +366,9 @@ TEST_F(RecordFiles, TwoInstancesInMultiUserModeShareAFile) {
     char c;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     Bytes ours = text_of(10, 4);
+    rec_stub_message = nullptr;
     record_address a = write_new(ours); // waits until the child lets go
+    EXPECT_STREQ(rec_stub_message, "File locked . . .");
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -2,7 +2,9 @@
 // method pages, and the method index of a real data file.
 #include "tests/unit/recfile/record_fixture.h"
 
+#include <csignal>
 #include <fstream>
+#include <sys/resource.h>
 #include "core/arena.h"
 #include "core/cache.h"
 #include "core/fileio.h"
@@ -227,6 +229,51 @@ TEST_F(MethodIndex, ChangesMarkTheFileOfTheClass) {
         EXPECT_FALSE(class_loaded_files->changed);
         class_loaded_files->next->changed = 0;
     }
+}
+
+} // namespace
+
+namespace {
+
+std::string file_text(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST_F(MethodIndex, WritingKeepsTheOldFileAsItsBackupAndLeavesNoTemporaryFile) {
+    const std::string old = "proj:start\r\n  x\r\n";
+    std::ofstream(path("proj.q"), std::ios::binary) << old;
+    ASSERT_TRUE(class_read_file(path("proj.q").c_str()));
+    std::ofstream(path("proj.bak"), std::ios::binary) << "an older backup";
+    ASSERT_TRUE(class_write_files());
+    EXPECT_EQ(file_text(path("proj.bak")), old);
+    EXPECT_TRUE(std::filesystem::exists(path("proj.q")));
+    EXPECT_FALSE(std::filesystem::exists(path("proj.q~")));
+    EXPECT_FALSE(class_loaded_files->changed);
+    EXPECT_FALSE(class_write_files()) << "nothing is changed any more";
+}
+
+TEST_F(MethodIndex, AFailedWriteIsNoSuccessAndLosesNothing) {
+    const std::string old = "proj:start\r\n  x\r\nother\r\n  y\r\n";
+    std::ofstream(path("proj.q"), std::ios::binary) << old;
+    ASSERT_TRUE(class_read_file(path("proj.q").c_str()));
+    // A full disk: no file may grow past one byte.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 1;
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    err_clear();
+    bool written = class_write_files();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(err_number == 139 || err_number == 108) << "a write error is reported, not " << err_number;
+    EXPECT_EQ(file_text(path("proj.q")), old) << "the source stays where it was";
+    EXPECT_FALSE(std::filesystem::exists(path("proj.bak")));
+    EXPECT_FALSE(std::filesystem::exists(path("proj.q~")));
+    EXPECT_TRUE(class_loaded_files->changed) << "it is still to be written";
 }
 
 } // namespace
