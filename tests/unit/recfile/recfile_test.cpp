@@ -237,6 +237,47 @@ TEST_F(RecordFiles, TheOpenFileTableNumbersEachFileOnce) {
     EXPECT_EQ(rec_job_file(), 2);
 }
 
+TEST_F(RecordFiles, JobsWithoutADataFileMoveToTheFirstOneSelected) {
+    job_select(1);
+    job_select(0);
+    rec_open_swap_file();
+    EXPECT_EQ(job_table[0]->file_number, 1);
+    EXPECT_EQ(job_table[1]->file_number, 1);
+    use("data.qax");
+    EXPECT_EQ(job_table[0]->file_number, 2);
+    EXPECT_EQ(job_table[1]->file_number, 2);
+    use("more.qax");
+    EXPECT_EQ(job_table[1]->file_number, 2) << "a job on a data file stays there";
+}
+
+TEST_F(RecordFiles, WithMemStatusTheFileLayersConsistencyErrorsAreReported) {
+    ini_flags |= INI_MEM_STATUS;
+    use("data.qax");
+    record_address a = write_new(text_of(10)), b = write_new(text_of(10));
+    rec_delete(&a);
+    struct Case {
+        const char* what;
+        void (*run)(record_address*);
+        int error;
+    } cases[] = {
+        {"delete twice", [](record_address* x) { rec_delete(x); }, 20109},
+        {"read a deleted record", [](record_address* x) { uint8_t buf[16]; rec_read(10, false, x, buf); }, 20112},
+        {"read block 0", [](record_address*) { uint8_t buf[16]; record_address z{0, 0, 2}; rec_read(10, false, &z, buf); }, 20115},
+        {"file 0 with a block", [](record_address*) { record_address z{5, 0, 0}; rec_extent_of(&z); }, 20107},
+    };
+    for (const Case& c : cases) {
+        err_clear();
+        c.run(&a);
+        EXPECT_EQ(err_number, c.error) << c.what;
+    }
+    err_clear();
+    current()->header.small_root = b.block; // a delete root that names a live block
+    record_address n = write_new(text_of(10));
+    EXPECT_EQ(err_number, 20110);
+    EXPECT_EQ(n.block, 3) << "the list is dropped and the block taken from the end";
+    EXPECT_EQ(read_back(b, 10), text_of(10)) << "the live block is left alone";
+}
+
 TEST_F(RecordFiles, AFileThatCannotBeUsedGetsNoNumberAndNoExtent) {
     {
         std::ofstream f(path("notes.txt"), std::ios::binary);
