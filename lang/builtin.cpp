@@ -127,6 +127,7 @@ quax* call_counted(builtin_handler h, int count, quax* const* args, std::index_s
 extern "C" void define_function(const char* method, int count, const char* class_name,
                                 builtin_handler handler) {
     if (!method || !handler || count < 0 || count > BUILTIN_MAX_ARGS) return;
+    if (class_name && !*class_name) class_name = nullptr; // an empty class is none
     quax* m;
     quax* c = nullptr;
     {

@@ -16,11 +16,12 @@
 //   method       key: the method window (the 256 key values after the window of "fnc") + 1;
 //                class: identity of the lower-cased class name + file number; method: identity
 //                of the lower-cased method name; payload: farptr of the stored text, or 0.
-// The kind travels in the low bits of the class word, which identities (16-aligned farptrs)
-// leave free, so a built-in of the class "class" never meets a declared class of its name. The
-// method window never equals the window of "fnc" whatever the words' addresses, so the memory
-// flush (which keeps the entries keyed in the window of "fnc") always drops method entries and a
-// method entry never answers a built-in lookup.
+// The kind travels in the low bits of the class word: the data of two buffers lie at least 35
+// bytes apart (a 24-byte header, a 10-byte value and a guard byte), so an identity plus a number
+// below 16 is never another identity, and a built-in of the class "class" never meets a declared
+// class of its name. The method window never equals the window of "fnc" whatever the words'
+// addresses, so the memory flush (which keeps the entries keyed in the window of "fnc") always
+// drops method entries and a method entry never answers a built-in lookup.
 //
 // Handlers live outside the arena: the payload of a built-in is its number in the handler list
 // plus 1. A handler takes as many quax pointers as its registered count (0 to 10), first argument
@@ -48,7 +49,7 @@ static_assert(sizeof(registration_record) == 16);
 
 // The kind of a table entry, added to its class word.
 enum reg_kind : uint32_t { REG_BUILTIN = 0, REG_CLASS = 1 };
-// Method entries are cached for file numbers below this (identities are 16 apart at least).
+// Method entries are cached for file numbers below this (see the kind above).
 inline constexpr int16_t REG_METHOD_FILES = 16;
 
 // What a lookup gives back.
