@@ -513,7 +513,7 @@ static quax* current_file_name() {
 }
 
 quax* class_open_project(const char* name, int32_t level) {
-    if (static_cast<uint32_t>(level) <= 1 || !name || !name[0]) return current_file_name();
+    if (!name || !name[0]) return current_file_name();
     std::string given = name;
     // The directory of the name becomes the current one; the name is then taken in it.
     size_t cut = given.find_last_of("\\/:");
@@ -575,8 +575,10 @@ quax* class_builtin_read(quax* name) { return class_read_file(qtos(name)) ? val_
 quax* class_builtin_write() { return class_write_files() ? val_true() : nullptr; }
 
 quax* quax_builtin_file(quax* name, quax* level) {
-    const char* n = q_is_null(name) ? nullptr : qtos(name);
-    return class_open_project(n, val_get_int(level));
+    // Levels 0 and 1 belong to the system: a program opens its files at a level of its own.
+    uint32_t at = static_cast<uint32_t>(val_get_int(level));
+    if (at <= 1 || q_is_null(name)) return current_file_name();
+    return class_open_project(qtos(name), static_cast<int32_t>(at));
 }
 
 static quax* method_change(quax* text, bool del) {
