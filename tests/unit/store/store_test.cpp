@@ -139,6 +139,7 @@ TEST_F(StoreFiles, EqualLongTextsShareOneRecord) {
 
 TEST_F(StoreFiles, WithoutACurrentFileValuesAreNumberedInMemory) {
     rec_set_job_file(0);
+    store_reset_resident();
     std::vector<int32_t> numbers;
     for (int i = 0; i < 3; i++) {
         quax* s = structure({{"class", {}}});
