@@ -561,7 +561,7 @@ void class_run_project() {
     if (!current) return;
     std::string base = lower_az(class_project_name(current->name));
     if (q_is_null(val_resolve(global_get("debugfile")))) global_set_text("debugfile", base.c_str());
-    qcall(base.c_str(), "start", QUAX_EOL);
+    qcall_values(base.c_str(), "start", nullptr, 0);
     if (job_slot_current) {
         job_slot_current->last_key = quax{};
         job_slot_current->return_value = quax{};

@@ -1,4 +1,4 @@
-// Stand-in for the store's text pages,  the interpreter's calls by name, arrays and the message
+// Stand-in for the store's text pages, the interpreter's calls by name, arrays and the message
 // window, until they are built (see lang/source_seams.h): no page is written or read (a text
 // reads as ended at once), no method runs, no array is made and nothing is shown. Weak, so each
 // real module replaces its part when linked.
@@ -11,7 +11,7 @@
 }
 [[gnu::weak]] void store_delete_text(quax*) {}
 extern "C" {
-[[gnu::weak]] quax* qcall(const char*, const char*, ...) { return nullptr; }
+[[gnu::weak]] quax* qcall_values(const char*, const char*, quax* const*, int) { return nullptr; }
 }
 [[gnu::weak]] quax* arr_new() { return nullptr; }
 [[gnu::weak]] quax* arr_get_element(int32_t, quax*) { return nullptr; }
