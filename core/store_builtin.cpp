@@ -42,7 +42,9 @@ void reload_structure(quax* top) {
     quaxcpy(&ref, top);
     uint8_t data[8];
     std::memcpy(data, top->data, 8);
-    std::memset(top->data, 0, 8); // hidden from the cache while the fresh copy is read
+    // Hidden from cache lookups while the fresh copy is read (an address of all zeros would
+    // make it a dead record that the cache frees).
+    store_set_line_number(top, 0xFFFF);
     quax* fresh = store_load_value(&ref);
     std::memcpy(top->data, data, 8);
     if (!fresh || fresh == top) return;

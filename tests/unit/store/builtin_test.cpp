@@ -69,7 +69,8 @@ TEST_F(StoreFiles, LockAndUnlock) {
     quax arg = ref(s);
     EXPECT_EQ(store_quax_lock(&arg), nullptr) << "no record yet";
     store_save_value(s);
-    EXPECT_EQ(store_quax_lock(&arg), val_true());
+    EXPECT_EQ(store_quax_lock(&arg), val_true()) << "through the value held in memory";
+    arg = ref(s); // the stored reference, which outlives the memory flush
     EXPECT_EQ(store_quax_lock(&arg), nullptr) << "already set";
     EXPECT_EQ(store_quax_unlock(&arg), val_true());
     EXPECT_EQ(store_quax_unlock(&arg), nullptr) << "not set";
