@@ -17,6 +17,7 @@
 #include "core/store_seams.h"
 #include "core/util.h"
 #include "lang/builtin.h"
+#include "lang/cinterface.h"
 #include "lang/class.h"
 #include "lang/cmdline.h"
 #include "lang/element.h"
@@ -191,7 +192,9 @@ quax* class_find_in_index(quax* class_value, quax* method_value) {
     if (!method_search(&e, class_value ? class_value : val_word(std_quax), method_value)) return nullptr;
     if (!(e.ptr.kind & QK_RECORD)) return nullptr; // a marker
     found = e.ptr;
-    return &found;
+    // The loaded text when it can be had (owned by the record cache), else the reference.
+    quax* loaded = val_resolve(&found);
+    return loaded ? loaded : &found;
 }
 
 // The header of a method text held in a record: the characters of its top line.
@@ -561,7 +564,7 @@ void class_run_project() {
     if (!current) return;
     std::string base = lower_az(class_project_name(current->name));
     if (q_is_null(val_resolve(global_get("debugfile")))) global_set_text("debugfile", base.c_str());
-    qcall(base.c_str(), "start", QUAX_EOL);
+    qcall_values(base.c_str(), "start", nullptr, 0);
     if (job_slot_current) {
         job_slot_current->last_key = quax{};
         job_slot_current->return_value = quax{};

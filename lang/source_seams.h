@@ -18,9 +18,6 @@ void store_delete_text(quax* line);
 // File maps: closes what was opened under a name.
 void fmap_release_file(const char* name);
 
-// The interpreter: calls a built-in or a method by name; the values end with the end mark.
-#define QUAX_EOL (reinterpret_cast<quax*>(~static_cast<uintptr_t>(0)))
-extern "C" quax* qcall(const char* class_name, const char* method, ...);
 
 // Arrays: a new empty array, and the entry value of element i (made when missing).
 quax* arr_new();
