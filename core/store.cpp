@@ -424,10 +424,11 @@ void store_read_next_page(quax* text, uint8_t* buffer) {
         text->kind = 0;
         return;
     }
-    if (buffer != store_buffer()) std::memcpy(buffer, store_buffer(), STORE_BUFFER);
     record_header head;
-    std::memcpy(&head, buffer, sizeof head);
-    buffer[head.length < STORE_BUFFER ? head.length : STORE_BUFFER - 1] = 0;
+    std::memcpy(&head, store_buffer(), sizeof head);
+    const uint32_t end = head.length < STORE_BUFFER ? head.length : STORE_BUFFER - 1;
+    if (buffer != store_buffer()) std::memcpy(buffer, store_buffer(), end);
+    buffer[end] = 0;
     store_set_line_number(text, static_cast<uint16_t>(k + 1));
 }
 

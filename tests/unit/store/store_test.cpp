@@ -262,6 +262,32 @@ TEST_F(StoreFiles, ATwoPageTextCopiedToAnotherFileHasItsOwnPages) {
     EXPECT_EQ(store_page_record(store_record_number(&copied), 2), 0);
 }
 
+// Pages written one by one from a caller's buffer, as a source file is read in, then read back
+// page by page and line by line.
+TEST_F(StoreFiles, PagesWrittenFromABufferAndReadBackOneByOne) {
+    quax* top = store_new_record(0, LR_TEXT_LINE, "test", nullptr, nullptr);
+    std::vector<uint8_t> buffer(STORE_BUFFER, 0);
+    const char* pages[] = {"one\r\ntwo\r\n", "three\r\n"};
+    for (uint16_t n = 0; n < 2; n++) {
+        std::strcpy(reinterpret_cast<char*>(&buffer[STORE_HEAD]), pages[n]);
+        const uint16_t length = static_cast<uint16_t>(STORE_HEAD + std::strlen(pages[n]) + (n == 1));
+        store_write_text_page(n, length, 0, 2, buffer.data(), top);
+    }
+    EXPECT_FALSE(line_in_memory(top));
+    quax text = ref(top);
+    reopen();
+    EXPECT_EQ(read_text(text), (std::vector<std::string>{"one", "two", "three"}));
+
+    quax counter = text;
+    store_set_line_number(&counter, 0);
+    std::vector<std::string> read;
+    for (int guard = 0; counter.kind && guard < 5; guard++) {
+        store_read_next_page(&counter, buffer.data());
+        if (counter.kind) read.emplace_back(reinterpret_cast<char*>(&buffer[STORE_HEAD]));
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"one\r\ntwo\r\n", "three\r\n"}));
+}
+
 TEST_F(StoreFiles, LinesPastTheEndOfATextAreAppendedUpTo100) {
     quax* top = lines({"a", "b", "c", "d", "e"});
     store_save_value(top);
