@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/blocklink.h"
 #include "core/error.h"
 #include "core/fileio.h"
 #include "core/job.h"
@@ -338,6 +339,9 @@ void mem_flush(char mode) {
             quax* e = slot_value(&cache_records, i);
             if (e && (e->kind & QK_RECORD)) store_save_value(e);
         }
+        // Headers changed in single-user mode reach the disk here too, not only at close, so a
+        // crash never leaves a file whose next free block is stale.
+        rec_write_changed_headers();
         if (key_stops(mode)) break;
         flush_strings(mode);
         flush_records(mode);

@@ -17,6 +17,7 @@
 #include "core/store_seams.h"
 #include "core/util.h"
 #include "lang/builtin.h"
+#include "lang/cinterface.h"
 #include "lang/class.h"
 #include "lang/cmdline.h"
 #include "lang/element.h"
@@ -191,7 +192,9 @@ quax* class_find_in_index(quax* class_value, quax* method_value) {
     if (!method_search(&e, class_value ? class_value : val_word(std_quax), method_value)) return nullptr;
     if (!(e.ptr.kind & QK_RECORD)) return nullptr; // a marker
     found = e.ptr;
-    return &found;
+    // The loaded text when it can be had (owned by the record cache), else the reference.
+    quax* loaded = val_resolve(&found);
+    return loaded ? loaded : &found;
 }
 
 // The header of a method text held in a record: the characters of its top line.

@@ -18,8 +18,6 @@ void store_delete_text(quax* line);
 // File maps: closes what was opened under a name.
 void fmap_release_file(const char* name);
 
-// The C interface: calls a built-in or a language method by name with count values, first first.
-extern "C" quax* qcall_values(const char* class_name, const char* method, quax* const* values, int count);
 
 // Arrays: a new empty array, and the entry value of element i (made when missing).
 quax* arr_new();

@@ -1,6 +1,7 @@
 // Classes and method lookup through parents, element access, Quax:Move, the global structure and
 // the Word and Class built-ins, on small lines and structures held in memory.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -38,11 +39,15 @@ struct Classes : InMemory {
         cache_init();
         qmethodload();
         job_select(0);
-        // Two record files (numbered as at start-up: the swap file 1, a data file 2); neither is
-        // opened, since only the method index stand-in above is asked.
+        // Two record files (numbered as at start-up: the swap file 1, a data file 2) in a scratch
+        // directory of this process: the store writes the names and values it is given to them.
         if (rec_file_counter() < 2) {
-            rec_use_file(0, false, "CLSWAP.QAX");
-            rec_use_file(0, false, "CLDATA.QAX");
+            static const std::string dir = [] {
+                char templ[] = "/tmp/quaxclsXXXXXX";
+                return std::string(mkdtemp(templ) ? templ : "/tmp");
+            }();
+            rec_use_file(0, false, (dir + "/CLSWAP.QAX").c_str());
+            rec_use_file(0, false, (dir + "/CLDATA.QAX").c_str());
         }
         job_slot_current->file_number = 2;
         stored_methods.clear();

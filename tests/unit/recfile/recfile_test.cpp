@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/cache.h"
 #include "core/fileio.h"
 
 extern const char* rec_stub_message; // what the lock wait put on the message line
@@ -431,8 +432,8 @@ TEST_F(RecordFiles, WhenTheHeaderReachesTheDisk) {
     write_new(text_of(10));
     write_new(text_of(10));
     EXPECT_EQ(int_at(bytes("data.qax"), 8), 1) << "single-user: kept in memory";
-    rec_write_changed_headers();
-    EXPECT_EQ(int_at(bytes("data.qax"), 8), 3) << "until it is committed";
+    mem_flush('r');
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 3) << "until memory is flushed or files committed";
 
     ini_flags |= INI_MULTIUSER;
     extent* e = rec_hold_lock();
