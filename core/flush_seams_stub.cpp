@@ -1,13 +1,9 @@
-// Stand-in for the flush steps of later subsystems (see core/flush_seams.h): there are no input
-// lines, frames, windows, stores or cached index blocks yet, so each step has nothing to do.
+// Stand-in for the flush steps of later subsystems (see core/flush_seams.h; the store's own steps
+// are in core/store.cpp): there are no input lines, windows or cached index blocks yet, so each
+// step has nothing to do.
 #include "core/flush_seams.h"
 
 void inp_store_line() {}
-void store_save_value(quax*) {}
-void store_save_global() {}
-void store_reset_resident() {}
-void run_store_frames() {}
-void run_reload_frames() {}
 void win_swap_out_all() {}
 void win_restore_job() {}
 void arr_reset_cache() {}

@@ -217,6 +217,7 @@ void rec_assign_job_files() {
 
 bool rec_select_current() {
     if (!rec_extents || rec_extents->number == rec_job_file()) return true;
+    if (rec_job_file() == 0) return false; // no job, or a job without a file: nothing to select
     extent* e = rec_find_number(rec_job_file());
     if (!e) {
         // The job's file is gone from the table. The operation is abandoned: switching the job

@@ -1,5 +1,6 @@
 // The value quax: making, interning, resolving, copying, comparing and converting values.
 #include "core/value.h"
+#include "lang/builtin.h"
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -509,4 +510,7 @@ void val_init_standard_words() {
         if (w) w->kind |= QK_PERMANENT;
         std_words[i] = w;
     }
+    // The built-ins are registered while the caches are still being built, so their words and
+    // table entries are permanent too.
+    qmethodload();
 }

@@ -4,6 +4,11 @@
 // its line here and declares it in its own header.
 #pragma once
 #include "core/value.h"
+// The handlers built already are declared by their modules.
+#include "core/store_builtin.h"
+#include "lang/event.h"
+#include "lang/frame.h"
+#include "lang/statement.h"
 
 #define BUILTIN_PARAMS_0
 #define BUILTIN_PARAMS_1 quax*
@@ -31,14 +36,6 @@
     X(class_builtin_read, "Class:Read", 1)                                                        \
     X(class_builtin_translate, "Class:Translate", 2)                                              \
     X(class_builtin_write, "Class:Write", 0)                                                      \
-    X(event_builtin_add, "Event:Add", 3)                                                          \
-    X(event_builtin_del, "Event:Del", 1)                                                          \
-    X(event_builtin_do, "Event:Do", 2)                                                            \
-    X(stmt_builtin_null, "Null", 0)                                                               \
-    X(stmt_builtin_for, "For", 3)                                                                 \
-    X(stmt_builtin_step, "Step", 0)                                                               \
-    X(stmt_builtin_thru, "Thru", 0)                                                               \
-    X(stmt_builtin_to, "To", 0)                                                                   \
     X(file_builtin_access, "File:Access", 2)                                                      \
     X(file_builtin_append, "File:Append", 1)                                                      \
     X(file_builtin_backup, "File:Backup", 1)                                                      \
@@ -56,29 +53,17 @@
     X(file_builtin_write, "File:Write", 5)                                                        \
     X(file_builtin_save, "File:Save", 2)                                                          \
     X(win_builtin_flrco, "Win:Flrco", 1)                                                          \
-    X(stmt_builtin_here, "Here", 0)                                                               \
-    X(stmt_builtin_if, "If", 0)                                                                   \
-    X(stmt_builtin_else, "Else", 0)                                                               \
     X(quax_builtin_cls, "Quax:Cls", 0)                                                            \
-    X(quax_builtin_del, "Quax:Del", 1)                                                            \
-    X(quax_builtin_do, "Quax:Do", 2)                                                              \
-    X(quax_builtin_dup, "Quax:Dup", 1)                                                            \
     X(quax_builtin_exit, "Quax:Exit", 3)                                                          \
     X(quax_builtin_file, "Quax:File", 2)                                                          \
-    X(quax_builtin_lock, "Quax:Lock", 1)                                                          \
     X(quax_builtin_pack, "Quax:Pack", 0)                                                          \
-    X(quax_builtin_print, "Quax:Print", 1)                                                        \
     X(quax_builtin_printer, "Quax:Printer", 1)                                                    \
     X(quax_builtin_ptr, "Quax:Ptr", 0)                                                            \
     X(quax_builtin_rebuild, "Quax:Rebuild", 0)                                                    \
-    X(quax_builtin_say, "Quax:Say", 1)                                                            \
-    X(quax_builtin_show, "Quax:Show", 2)                                                          \
     X(quax_builtin_stacktop, "Quax:StackTop", 0)                                                  \
     X(quax_builtin_sound, "Quax:Sound", 2)                                                        \
     X(entry_quax_system, "Quax:System", 1)                                                        \
-    X(quax_builtin_unlock, "Quax:Unlock", 1)                                                      \
     X(quax_builtin_wintop, "Quax:WinTop", 0)                                                      \
-    X(quax_builtin_write, "Quax:Write", 1)                                                        \
     X(key_builtin_add, "Key:Add", 1)                                                              \
     X(key_builtin_del, "Key:Del", 1)                                                              \
     X(key_builtin_find, "Key:Find", 1)                                                            \
@@ -102,7 +87,6 @@
     X(method_builtin_find, "Method:Find", 2)                                                      \
     X(move_builtin_to, "Move:To", 2)                                                              \
     X(move_builtin_by, "Move:By", 2)                                                              \
-    X(stmt_builtin_new, "New", 0)                                                                 \
     X(num_builtin_abs, "Num:Abs", 1)                                                              \
     X(num_builtin_exp, "Num:Exp", 1)                                                              \
     X(num_builtin_int, "Num:Int", 1)                                                              \
@@ -113,9 +97,7 @@
     X(num_builtin_pow, "Num:Pow", 2)                                                              \
     X(num_builtin_rand, "Num:Rand", 2)                                                            \
     X(num_builtin_sqrt, "Num:Sqrt", 1)                                                            \
-    X(stmt_builtin_true, "True", 0)                                                               \
     X(rep_builtin_add, "Rep:Add", 7)                                                              \
-    X(stmt_builtin_return, "Return", 0)                                                           \
     X(rule_builtin_add, "Rule:Add", 1)                                                            \
     X(rule_builtin_del, "Rule:Del", 1)                                                            \
     X(rule_builtin_find, "Rule:Find", 1)                                                          \
@@ -140,8 +122,6 @@
     X(struct_builtin_find, "Struct:Find", 3)                                                      \
     X(struct_builtin_next, "Struct:Next", 3)                                                      \
     X(struct_builtin_prev, "Struct:Prev", 3)                                                      \
-    X(stmt_builtin_switch, "Switch", 0)                                                           \
-    X(stmt_builtin_case, "Case", 0)                                                               \
     X(time_builtin_get, "Time:Get", 1)                                                            \
     X(time_builtin_set, "Time:Set", 1)                                                            \
     X(time_builtin_ticks, "Time:Ticks", 0)                                                        \
@@ -158,9 +138,6 @@
     X(trace_builtin_end, "Trace:End", 0)                                                          \
     X(trace_builtin_add, "Trace:Add", 1)                                                          \
     X(trace_builtin_del, "Trace:Del", 1)                                                          \
-    X(stmt_builtin_while, "While", 0)                                                             \
-    X(stmt_builtin_continue, "Continue", 0)                                                       \
-    X(stmt_builtin_break, "Break", 0)                                                             \
     X(win_builtin_add, "Win:Add", 0)                                                              \
     X(win_builtin_block, "Win:Block", 2)                                                          \
     X(win_builtin_del, "Win:Del", 0)                                                              \

@@ -4,6 +4,7 @@
 #include "core/entry_seams.h"
 #include "core/error.h"
 #include "core/fileio.h"
+#include "core/recfile.h"
 #include "core/runstate.h"
 #include "lang/source.h"
 #include "platform/os/file.h"
@@ -82,14 +83,17 @@ bool class_command_word(const char* word) {
     return true;
 }
 
+// The source is read into a temporary data file of a name no file has yet (a user's file that
+// happens to bear the plain ".tmp" name is never deleted); that file goes when it is closed.
 void class_translate_file(const char* word, const char* options) {
-    (void)options;
+    (void)options; // the translator's option letters
     std::string temp = class_temp_data_name(word);
     if (temp.empty()) {
         err_raise(105, "Cannot open file", word);
         return;
     }
-    class_not_built("Translating to C (-T)");
+    rec_use_file(run_depth, true, temp.c_str());
+    if (class_read_file(word)) class_not_built("Translating to C (-T)");
 }
 
 // --- Names ---------------------------------------------------------------------------------------

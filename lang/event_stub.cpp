@@ -1,10 +1,4 @@
-// Stand-in for events until they are built: a fired event is answered by the one handler that
-// was set here (none by default), so nobody answers.
-#include <cstddef>
-
-[[gnu::weak]] bool (*event_stub_handler)(const char* method, const char* type) = nullptr;
-
-[[gnu::weak]] bool event_do(const char* method, const char* type) {
-    return event_stub_handler && event_stub_handler(method, type);
-}
-[[gnu::weak]] bool event_do_error(const char* method) { return event_do(method, "error"); }
+// A hook through which tests answer the events the system fires by name (event_do), before any
+// registration is asked; null in a real run. It stays until the tests of error reporting and of
+// the job slots register real handler classes instead.
+bool (*event_stub_handler)(const char* method, const char* type) = nullptr;

@@ -12,11 +12,15 @@
 #include "core/index.h"
 #include "core/job.h"
 #include "core/line.h"
+#include "core/load.h"
 #include "core/memory.h"
+#include "core/release.h"
 #include "core/runstate.h"
+#include "core/store.h"
 #include "core/store_seams.h"
 #include "core/util.h"
 #include "lang/builtin.h"
+#include "lang/cinterface.h"
 #include "lang/class.h"
 #include "lang/cmdline.h"
 #include "lang/element.h"
@@ -191,7 +195,9 @@ quax* class_find_in_index(quax* class_value, quax* method_value) {
     if (!method_search(&e, class_value ? class_value : val_word(std_quax), method_value)) return nullptr;
     if (!(e.ptr.kind & QK_RECORD)) return nullptr; // a marker
     found = e.ptr;
-    return &found;
+    // The loaded text when it can be had (owned by the record cache), else the reference.
+    quax* loaded = val_resolve(&found);
+    return loaded ? loaded : &found;
 }
 
 // The header of a method text held in a record: the characters of its top line.
@@ -200,6 +206,21 @@ static const char* record_header(quax* text) {
     if (!r) return nullptr;
     if (quax* top = line_top(r)) r = line_of(top);
     return line_text(r);
+}
+
+// The page writer works on a resident value: a heap copy of the text's reference stands in for
+// the call, and the reference takes the address it was given. False when nothing was written.
+static bool write_page(uint16_t page, uint16_t length, uint16_t flags, int32_t lines, uint8_t* buffer,
+                       quax* text) {
+    quax* t = val_alloc(QS_RECORD, QK_RECORD, "Class Text", nullptr);
+    if (!t) return false;
+    std::memset(q_payload(t), 0, QS_RECORD);
+    std::memcpy(t->data, text->data, sizeof t->data);
+    store_write_text_page(page, length, flags, lines, buffer, t);
+    const bool written = !(t->kind & QK_INDIRECT) && q_addr(t).block != 0;
+    if (written) std::memcpy(text->data, t->data, sizeof t->data);
+    val_free_heap(t);
+    return written;
 }
 
 void class_trim_page(const uint8_t* buffer, uint16_t* length, int32_t* lines) {
@@ -219,7 +240,7 @@ void class_store_method(uint16_t page, uint16_t length, int32_t lines, quax* tex
         record_address a = q_addr(text);
         if (!q_is_null(text) && a.line != 0) {
             // A further page of a method: the first page's header counts its lines too.
-            store_write_text_page(page, length, 0, lines, buffer, text);
+            if (!write_page(page, length, 0, lines, buffer, text)) return;
             record_address first = a;
             first.line = 0;
             store_update_page_header(0, lines + 1 - a.line, &first, first.block);
@@ -231,7 +252,10 @@ void class_store_method(uint16_t page, uint16_t length, int32_t lines, quax* tex
             text->size = QS_RECORD;
             text->kind = QK_RECORD;
         }
-        store_write_text_page(0, length, LR_PAGE_COPY, lines, buffer, text);
+        if (!write_page(0, length, LR_PAGE_COPY, lines, buffer, text)) {
+            *text = quax{};
+            return;
+        }
         buffer[length] = 0;
         header = reinterpret_cast<char*>(buffer) + CLASS_PAGE_HEAD;
     } else {
@@ -513,7 +537,7 @@ static quax* current_file_name() {
 }
 
 quax* class_open_project(const char* name, int32_t level) {
-    if (static_cast<uint32_t>(level) <= 1 || !name || !name[0]) return current_file_name();
+    if (!name || !name[0]) return current_file_name();
     std::string given = name;
     // The directory of the name becomes the current one; the name is then taken in it.
     size_t cut = given.find_last_of("\\/:");
@@ -561,7 +585,7 @@ void class_run_project() {
     if (!current) return;
     std::string base = lower_az(class_project_name(current->name));
     if (q_is_null(val_resolve(global_get("debugfile")))) global_set_text("debugfile", base.c_str());
-    qcall(base.c_str(), "start", QUAX_EOL);
+    qcall_values(base.c_str(), "start", nullptr, 0);
     if (job_slot_current) {
         job_slot_current->last_key = quax{};
         job_slot_current->return_value = quax{};
@@ -575,8 +599,10 @@ quax* class_builtin_read(quax* name) { return class_read_file(qtos(name)) ? val_
 quax* class_builtin_write() { return class_write_files() ? val_true() : nullptr; }
 
 quax* quax_builtin_file(quax* name, quax* level) {
-    const char* n = q_is_null(name) ? nullptr : qtos(name);
-    return class_open_project(n, val_get_int(level));
+    // Levels 0 and 1 belong to the system: a program opens its files at a level of its own.
+    uint32_t at = static_cast<uint32_t>(val_get_int(level));
+    if (at <= 1 || q_is_null(name)) return current_file_name();
+    return class_open_project(qtos(name), static_cast<int32_t>(at));
 }
 
 static quax* method_change(quax* text, bool del) {

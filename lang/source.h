@@ -78,8 +78,9 @@ bool class_write_files();
 // class value null means the default class.
 quax* class_find_in_index(quax* class_value, quax* method_value);
 
-// Quax:File: selects the data file of a project name at a level and reads its source when the
-// source is newer; the current data file's name as a text value, or null.
+// Selects the data file of a project name at a level and reads its source when the source is
+// newer (Quax:File, which refuses the levels 0 and 1 that the command line's project may take);
+// the current data file's name as a text value, or null.
 quax* class_open_project(const char* name, int32_t level);
 // Runs the project's method "start"; nothing when the quit flag is set or no data file is current.
 void class_run_project();

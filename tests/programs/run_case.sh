@@ -16,7 +16,7 @@
 # A case with folders step1, step2, ... runs each step in turn in the same scratch directory; a
 # step's files are copied in (dated later than what is there) before it runs.
 set -u
-program=$1 case_dir=$2 scratch=$3
+program=$(realpath "$1") case_dir=$(realpath "$2") scratch=$3
 name=$(basename "$case_dir")
 prog_name=$(basename "$program")
 control='^(args|status|stdout|stderr_has|expect|keys|screen|only|skip|step[0-9]+)(\.quax(dos|win))?$'

@@ -42,7 +42,7 @@ TEST_F(JobTest, SelectSavesTheLeftSlotAndLoadsTheEnteredOne) {
     EXPECT_EQ(job_table[1]->file_number, 3) << "a new slot takes the file of the job that was current";
     EXPECT_EQ(run_depth, 1) << "the debugger's job starts with one frame";
     EXPECT_EQ(quax_return_tf, 0);
-    EXPECT_TRUE(q_is_null(&run_frame));
+    EXPECT_FALSE(q_is_null(&run_frame)) << "its first frame";
 
     EXPECT_EQ(job_select(2), 1) << "2 and above change nothing";
     EXPECT_EQ(job_current, 1);

@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/cache.h"
 #include "core/fileio.h"
 
 extern const char* rec_stub_message; // what the lock wait put on the message line
+extern void (*rec_stub_on_message)(); // called when the lock wait shows it
 
 namespace {
 
@@ -388,16 +390,16 @@ TEST_F(RecordFiles, TwoInstancesInMultiUserModeShareAFile) {
     write_new(text_of(10)); // creates the file
     rec_close_file(current());
 
-    int ready[2], go[2];
+    static int ready[2], waiting[2];
     ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(waiting), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         extent* e = rec_hold_lock(); // the file is opened anew in this process
         char c = 'r';
         bool ok = e != nullptr && write(ready[1], &c, 1) == 1;
-        usleep(200'000);
+        ok = ok && read(waiting[0], &c, 1) == 1; // the other instance now waits for the lock
         Bytes mine = text_of(10, 9);
         record_address a{0, 0, 0};
         rec_write(10, false, &a, mine.data());
@@ -408,7 +410,12 @@ TEST_F(RecordFiles, TwoInstancesInMultiUserModeShareAFile) {
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     Bytes ours = text_of(10, 4);
     rec_stub_message = nullptr;
+    rec_stub_on_message = [] {
+        char w = 'w';
+        if (write(waiting[1], &w, 1) != 1) std::abort();
+    };
     record_address a = write_new(ours); // waits until the child lets go
+    rec_stub_on_message = nullptr;
     EXPECT_STREQ(rec_stub_message, "File locked . . .");
     int status = 0;
     waitpid(child, &status, 0);
@@ -425,8 +432,8 @@ TEST_F(RecordFiles, WhenTheHeaderReachesTheDisk) {
     write_new(text_of(10));
     write_new(text_of(10));
     EXPECT_EQ(int_at(bytes("data.qax"), 8), 1) << "single-user: kept in memory";
-    rec_write_changed_headers();
-    EXPECT_EQ(int_at(bytes("data.qax"), 8), 3) << "until it is committed";
+    mem_flush('r');
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 3) << "until memory is flushed or files committed";
 
     ini_flags |= INI_MULTIUSER;
     extent* e = rec_hold_lock();

@@ -11,6 +11,7 @@
 #include "core/index.h"
 #include "lang/cmdline.h"
 #include "lang/source.h"
+#include "lang/text.h"
 
 namespace {
 
@@ -274,6 +275,37 @@ TEST_F(MethodIndex, AFailedWriteIsNoSuccessAndLosesNothing) {
     EXPECT_FALSE(std::filesystem::exists(path("proj.bak")));
     EXPECT_FALSE(std::filesystem::exists(path("proj.q~")));
     EXPECT_TRUE(class_loaded_files->changed) << "it is still to be written";
+}
+
+} // namespace
+
+namespace {
+
+quax* text_of(std::initializer_list<const char*> lines) {
+    quax* top = nullptr;
+    for (const char* l : lines) {
+        quax* line = text_append_line(l, top);
+        if (!top) top = line;
+    }
+    return top;
+}
+
+TEST_F(MethodIndex, AddAndDeleteAMethodText) {
+    class_add_loaded_file(path("proj.q").c_str());
+    class_add_loaded_file(path("win.q").c_str());
+    class_loaded_files->changed = class_loaded_files->next->changed = 0;
+    quax* pause = text_of({"Win:Pause secs", "  Kbd:Get(secs)"});
+    EXPECT_EQ(method_builtin_add(pause), val_true());
+    EXPECT_EQ(entries(), (std::vector<std::string>{"class:win*", "quax:pause*", "win:pause"}));
+    EXPECT_TRUE(class_loaded_files->changed) << "WIN.Q holds the class win";
+    EXPECT_FALSE(class_loaded_files->next->changed);
+
+    EXPECT_EQ(method_builtin_del(text_of({"win:pause"})), val_true());
+    EXPECT_TRUE(entries().empty()) << "the method and both of its markers are gone";
+    err_clear();
+    method_builtin_del(text_of({"win:pause"}));
+    EXPECT_EQ(err_number, 101) << "deleting a method that is not there";
+    EXPECT_EQ(method_builtin_add(nullptr), val_true()) << "no text: nothing to do";
 }
 
 } // namespace

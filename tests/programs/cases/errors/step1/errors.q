@@ -1,0 +1,3 @@
+errors:start
+  Class:Read("nofile")
+  Quax:Exit(0, "", "not reached: a run-time error stops the method")

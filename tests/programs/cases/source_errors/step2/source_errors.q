@@ -1,3 +1,0 @@
-source_errors:start
-  NoSuchMethod(1)
-  Quax:Exit(0, "", "not reached: a run-time error stops the method")
