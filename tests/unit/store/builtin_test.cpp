@@ -24,6 +24,24 @@ TEST_F(StoreFiles, DupOfAStructureNeverStoredWritesNothing) {
     EXPECT_EQ(q_int(quax_builtin_dup(&n)), 9) << "a number is its own copy";
 }
 
+TEST_F(StoreFiles, DupOfAStoredTextGivesATextInMemory) {
+    std::vector<std::string> ls(25, std::string(98, 'd'));
+    ls[3] = "the fourth line";
+    quax* top = lines(ls);
+    store_save_value(top);
+    quax line3 = ref(top);
+    store_set_line_number(&line3, 3);
+    reopen();
+    const int32_t before = rec_next_free_block();
+    quax* copy = quax_builtin_dup(&line3);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(line_in_memory(copy));
+    EXPECT_EQ(line_string(copy), "the fourth line") << "the copy's line of the same number";
+    quax* copy_top = text_get_top(copy);
+    EXPECT_EQ(line_of(copy_top)->line_count, 24);
+    EXPECT_EQ(rec_next_free_block(), before);
+}
+
 TEST_F(StoreFiles, WriteOfALineWritesTheWholeText) {
     quax* top = lines({"0", "1", "2", "3", "4", "5", "6"});
     quax line5 = ref(text_get_line(5, top));
