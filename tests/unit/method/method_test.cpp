@@ -35,8 +35,6 @@ struct Methods : RecordFiles {
                "start\r\n"
                "  x\r\n";
         ASSERT_TRUE(class_read_file(path("proj.q").c_str()));
-        if (!val_resolve(class_find_in_index(stoq("animal"), stoq("speak"))))
-            GTEST_SKIP() << "the method texts of the data file cannot be read back yet";
     }
     void TearDown() override {
         class_free_file_list();
