@@ -127,3 +127,23 @@ TEST_F(StoreFiles, TwoInstancesNeverBothTakeTheLock) {
 }
 
 } // namespace
+
+namespace {
+
+// Entry 222 is the last a member reference can name; past it the size byte would wrap into a
+// short value, so the reference is refused instead.
+TEST_F(StoreFiles, MemberReferencesPastTheSizeByteAreRefused) {
+    quax* s = store_new_record(256, 0, "test", nullptr, nullptr);
+    line_of(s)->count = 256;
+    quax member{};
+    err_clear();
+    val_make_member_ref(222, s, &member);
+    EXPECT_EQ(member.size, 255);
+    EXPECT_EQ(err_number, 0);
+    val_make_member_ref(223, s, &member);
+    EXPECT_EQ(err_number, 334);
+    EXPECT_TRUE(q_is_null(&member));
+    err_clear();
+}
+
+} // namespace
