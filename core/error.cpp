@@ -11,10 +11,8 @@
 #include "core/value.h"
 #include "platform/os/file.h"
 
-// Seams until the interpreter, the global structure, events, message boxes and the window system
-// exist (lang/frame_stub.cpp, lang/global_stub.cpp, lang/global_pointer_stub.cpp,
-// lang/event_stub.cpp, window/msgbox_stub.cpp, window/display_stub.cpp,
-// core/flush_seams_stub.cpp).
+// What errors reach in the interpreter, the global structure, events, message boxes and the
+// window system (each a seam until its subsystem exists).
 const char* run_current_line_text();
 void global_set_int(const char* member, int32_t value);
 void global_set_text(const char* member, const char* text);
@@ -34,6 +32,7 @@ char err_message[80];
 int32_t exit_code = 0;
 char* exit_message = nullptr;
 char* exit_command = nullptr;
+void (*err_fatal_trap)() = nullptr;
 static bool report_guard = false;
 static uint32_t raised_count = 0; // errors recorded as pending, so a report knows whether it met a new one
 
@@ -63,6 +62,7 @@ void err_raise(int n, const char* message, const char* t1, const char* t2, const
     err_join(err_message, message, texts);
     const char* line = run_current_line_text();
     if (!started || err_class(n) == ERR_FATAL) {
+        if (err_fatal_trap) err_fatal_trap();
         char text[600];
         std::snprintf(text, sizeof text, "%s%s%s", err_message, line ? "\nExecuting " : "", line ? line : "");
         err_show_fatal(text);

@@ -424,10 +424,11 @@ void store_read_next_page(quax* text, uint8_t* buffer) {
         text->kind = 0;
         return;
     }
-    if (buffer != store_buffer()) std::memcpy(buffer, store_buffer(), STORE_BUFFER);
     record_header head;
-    std::memcpy(&head, buffer, sizeof head);
-    buffer[head.length < STORE_BUFFER ? head.length : STORE_BUFFER - 1] = 0;
+    std::memcpy(&head, store_buffer(), sizeof head);
+    const uint32_t end = head.length < STORE_BUFFER ? head.length : STORE_BUFFER - 1;
+    if (buffer != store_buffer()) std::memcpy(buffer, store_buffer(), end);
+    buffer[end] = 0;
     store_set_line_number(text, static_cast<uint16_t>(k + 1));
 }
 
@@ -559,6 +560,16 @@ void store_save_text(quax* line) {
         previous = kept;
         at = next;
     }
+}
+
+// --- Index keys ----------------------------------------------------------------------------------
+
+// A long value put into an index key must name a record of the current file: one held in memory
+// is stored first, one of another file is copied in.
+void idx_store_long_value(quax* v) {
+    if (!v || v->size <= 8 || q_is_null(v)) return;
+    if (v->kind & QK_INDIRECT) store_save_value(v);
+    store_fetch_at_level(rec_job_file(), v, v);
 }
 
 // --- Saving --------------------------------------------------------------------------------------

@@ -13,10 +13,13 @@
 namespace {
 
 // The argument resolved one step; the member that held it is remembered for Quax:Del.
-quax* resolve_argument(quax* a, quax** holder) {
+quax* resolve_argument(quax* a, quax** holder, quax** structure = nullptr) {
     val_last_member = nullptr;
+    val_member_holder = nullptr;
     quax* v = val_resolve_shallow(a);
-    if (holder) *holder = a && q_is_record(a) && a->size > QS_RECORD ? val_last_member : nullptr;
+    const bool member = a && q_is_record(a) && a->size > QS_RECORD;
+    if (holder) *holder = member ? val_last_member : nullptr;
+    if (structure) *structure = member ? val_member_holder : nullptr;
     return v;
 }
 
@@ -42,7 +45,9 @@ void reload_structure(quax* top) {
     quaxcpy(&ref, top);
     uint8_t data[8];
     std::memcpy(data, top->data, 8);
-    std::memset(top->data, 0, 8); // hidden from the cache while the fresh copy is read
+    // Hidden from cache lookups while the fresh copy is read (an address of all zeros would
+    // make it a dead record that the cache frees).
+    store_set_line_number(top, 0xFFFF);
     quax* fresh = store_load_value(&ref);
     std::memcpy(top->data, data, 8);
     if (!fresh || fresh == top) return;
@@ -59,10 +64,16 @@ void reload_structure(quax* top) {
 
 } // namespace
 
-quax* store_quax_del(quax* a) {
+quax* quax_builtin_del(quax* a) {
     quax* holder = nullptr;
-    quax* v = resolve_argument(a, &holder);
+    quax* structure = nullptr;
+    quax* v = resolve_argument(a, &holder, &structure);
+    // The member is cleared, and its structure marked changed so that the clearing is written.
+    quax keep{};
+    if (v) keep = *v;
     if (holder) std::memset(holder, 0, sizeof *holder);
+    if (line_record* r = structure ? line_get(structure) : nullptr) r->flags |= LR_CHANGED;
+    if (v == holder) v = &keep;
     if (!v || q_is_null(v)) return nullptr;
     if (q_is_record(v)) class_mark_file_changed(text_get_top(v));
     store_find_reference_anywhere("n", v);
@@ -71,7 +82,7 @@ quax* store_quax_del(quax* a) {
     return nullptr;
 }
 
-quax* store_quax_write(quax* a) {
+quax* quax_builtin_write(quax* a) {
     quax* v = resolve_argument(a, nullptr);
     if (!v || q_is_null(v)) return nullptr;
     if (q_is_record(v)) {
@@ -86,13 +97,13 @@ quax* store_quax_write(quax* a) {
     return v;
 }
 
-quax* store_quax_dup(quax* a) {
+quax* quax_builtin_dup(quax* a) {
     quax* v = resolve_argument(a, nullptr);
     if (!v || !q_is_record(v)) return v;
     return store_copy_to_file(0, v);
 }
 
-quax* store_quax_lock(quax* a) {
+quax* quax_builtin_lock(quax* a) {
     quax* top = nullptr;
     record_address at{};
     if (!record_of_top(a, &top, &at)) return nullptr;
@@ -106,7 +117,7 @@ quax* store_quax_lock(quax* a) {
     return set ? val_true() : nullptr;
 }
 
-quax* store_quax_unlock(quax* a) {
+quax* quax_builtin_unlock(quax* a) {
     quax* top = nullptr;
     record_address at{};
     if (!record_of_top(a, &top, &at)) return nullptr;

@@ -82,14 +82,22 @@ static bool is_number(quax* v) { return v && (v->kind & QK_NUMBER) && !q_is_text
 static bool int_or_null(quax* v) { return !v || q_is_int(v); }
 static bool number_or_null(quax* v) { return !v || is_number(v); }
 
-static quax* from_bool(bool b) { return itoq(b ? 1 : 0); }
+// Results of numbers are made in one scratch value, not on the heap: the caller copies the result
+// into its entry at once, and a loop that counts makes no garbage.
+static quax arith_result;
+static quax* int_value(int32_t n) { return n ? val_set_int(n, &arith_result) : nullptr; }
+static quax* double_value(double d) {
+    val_set_double(d, &arith_result);
+    return q_is_null(&arith_result) ? nullptr : &arith_result;
+}
+static quax* from_bool(bool b) { return int_value(b ? 1 : 0); }
 
 static quax* int_arith(const char* op, int32_t a, int32_t b) {
     const int64_t x = a, y = b;
     auto wide = [](int64_t exact, double d) {
         // The 32-bit result unless the exact one does not fit or has a fraction: then the double.
         int32_t low = static_cast<int32_t>(static_cast<uint32_t>(exact));
-        return d != 0.0 && d != static_cast<double>(low) ? ftoq(d) : itoq(low);
+        return d != 0.0 && d != static_cast<double>(low) ? double_value(d) : int_value(low);
     };
     char c = op[0];
     bool two = op[1] != 0;
@@ -99,10 +107,10 @@ static quax* int_arith(const char* op, int32_t a, int32_t b) {
         case '-': return wide(x - y, static_cast<double>(x) - static_cast<double>(y));
         case '*': return wide(x * y, static_cast<double>(x) * static_cast<double>(y));
         case '/': return y == 0 ? nullptr : wide(x / y, static_cast<double>(x) / static_cast<double>(y));
-        case '%': return y == 0 ? nullptr : itoq(static_cast<int32_t>(x % y));
-        case '&': return itoq(a & b);
-        case '?': return itoq(a | b);
-        case '~': return itoq(a ^ b);
+        case '%': return y == 0 ? nullptr : int_value(static_cast<int32_t>(x % y));
+        case '&': return int_value(a & b);
+        case '?': return int_value(a | b);
+        case '~': return int_value(a ^ b);
         case '<': return from_bool(a < b);
         case '>': return from_bool(a > b);
         }
@@ -125,12 +133,12 @@ static int32_t truncate_int(double d) {
 static quax* double_arith(const char* op, double a, double b) {
     if (!op[1]) {
         switch (op[0]) {
-        case '+': return ftoq(a + b);
-        case '-': return ftoq(a - b);
-        case '*': return ftoq(a * b);
-        case '/': return b == 0.0 ? nullptr : ftoq(a / b);
-        case '<': return ftoq(a < b ? 1.0 : 0.0);
-        case '>': return ftoq(a > b ? 1.0 : 0.0);
+        case '+': return double_value(a + b);
+        case '-': return double_value(a - b);
+        case '*': return double_value(a * b);
+        case '/': return b == 0.0 ? nullptr : double_value(a / b);
+        case '<': return double_value(a < b ? 1.0 : 0.0);
+        case '>': return double_value(a > b ? 1.0 : 0.0);
         // Remainder and the bit operators work on the whole parts.
         case '%': case '&': case '?': case '~': return int_arith(op, truncate_int(a), truncate_int(b));
         }
@@ -384,7 +392,7 @@ void expr_unary() {
             case '-': d = -d; break;
             case '~': d = static_cast<double>(~truncate_int(d)); break;
             }
-            out = ftoq(d);
+            out = double_value(d);
         } else {
             uint32_t n = static_cast<uint32_t>(v ? val_get_int(v) : 0);
             switch (doubled ? (c == '+' ? 'i' : c == '-' ? 'd' : '=') : c) {
@@ -394,7 +402,7 @@ void expr_unary() {
             case '-': n = 0u - n; break;
             case '~': n = ~n; break;
             }
-            out = itoq(static_cast<int32_t>(n));
+            out = int_value(static_cast<int32_t>(n));
         }
         operand = stack_entry(i - 1);
         operand->flags = 0;

@@ -17,7 +17,8 @@ void expr_reduce(int mode);
 void expr_member(int at);
 void expr_subscript(int at);
 void expr_unary();
-// One binary operator on two values; the result (null, or a value of its own).
+// One binary operator on two values; the result, or null. A number is given in a scratch value
+// that the next call overwrites: copy it at once.
 quax* expr_arith(const char* op, quax* left, quax* right);
 void expr_binary(int at);
 void expr_assign(int at);

@@ -1,6 +1,7 @@
 #include "tests/unit/interp/fixture.h"
 #include <cstring>
 #include <strings.h>
+#include "core/memory.h"
 #include "lang/builtin.h"
 #include "lang/parse.h"
 
@@ -17,6 +18,8 @@ void Interp::SetUp() {
     ASSERT_TRUE(arena_init());
     static bool built = false;
     if (!built) {
+        int here = 0;
+        mem_init_figures(&here); // the budget's figures, so the memory check does not flush at once
         cache_init();
         qinterpreterload();
         built = true;
@@ -72,3 +75,5 @@ std::string Interp::local(const char* name) {
     if (!f) return "(none)";
     return interp_text(&line_entries(line_of(f))[line_of(f)->cursor].value);
 }
+
+std::string first_box() { return interp_boxes.substr(0, interp_boxes.find_first_of("\n|")); }

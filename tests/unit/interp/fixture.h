@@ -30,3 +30,5 @@ struct Interp : ::testing::Test {
     std::string local(const char* name);
 };
 std::string interp_text(quax* v);
+// The message of the first error box ("Error n: message"), without the line shown under it.
+std::string first_box();

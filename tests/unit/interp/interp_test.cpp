@@ -113,15 +113,15 @@ TEST_F(Calls, ErrorsOfCallsAndLines) {
     interp_boxes.clear();
     EXPECT_EQ(run_call_handler(run_handler_cast(eleven), 11), nullptr);
     err_report();
-    EXPECT_EQ(interp_boxes.substr(0, 58), "Error 333: Too many parameters (limit 10) in function call");
+    EXPECT_EQ(first_box(), "Error 333: Too many parameters (limit 10) in function call");
     method({"m711", "  x", "  Return 1"});
     interp_boxes.clear();
     EXPECT_EQ(run("m711"), "~") << "an error stops the method";
-    EXPECT_EQ(interp_boxes.substr(0, 26), "Error 711: What is x ?\n\nEx") << "711 alone: the 712 is dropped";
+    EXPECT_EQ(first_box(), "Error 711: What is x ?") << "711 alone: the 712 is dropped";
     method({"m712", "  5", "  Return 1"});
     interp_boxes.clear();
     run("m712");
-    EXPECT_EQ(interp_boxes.substr(0, 32), "Error 712: Don't know how to   5");
+    EXPECT_EQ(first_box(), "Error 712: Don't know how to   5");
     method({"mstart", "  start", "  Return 2"});
     method({"start", "  Return 1"});
     interp_boxes.clear();
@@ -140,7 +140,7 @@ TEST_F(Calls, ClassOfTheLeftmostArgumentThenTheDefaultClass) {
     EXPECT_EQ(run("try2"), "quax greet") << "not in win: the default class";
     interp_boxes.clear();
     run("try3");
-    EXPECT_EQ(interp_boxes.substr(0, 38), "Error 720: Can't find method win : foo");
+    EXPECT_EQ(first_box(), "Error 720: Can't find method win : foo");
 }
 
 TEST_F(Calls, QuaxDoSeesTheCallersLocals) {
@@ -150,7 +150,7 @@ TEST_F(Calls, QuaxDoSeesTheCallersLocals) {
     method({"outer2", "  New x", "  x = 41", "  Return peek"});
     interp_boxes.clear();
     run("outer2");
-    EXPECT_EQ(interp_boxes.substr(0, 22), "Error 711: What is x ?") << "a called method sees only its own";
+    EXPECT_EQ(first_box(), "Error 711: What is x ?") << "a called method sees only its own";
     for (const char* job : {"3", "-1", "7"}) {
         std::string t = std::string("Quax:Do('5', ") + job + ")";
         EXPECT_EQ(run(t.c_str()), "~") << "job " << job << " selects nothing";

@@ -262,6 +262,32 @@ TEST_F(StoreFiles, ATwoPageTextCopiedToAnotherFileHasItsOwnPages) {
     EXPECT_EQ(store_page_record(store_record_number(&copied), 2), 0);
 }
 
+// Pages written one by one from a caller's buffer, as a source file is read in, then read back
+// page by page and line by line.
+TEST_F(StoreFiles, PagesWrittenFromABufferAndReadBackOneByOne) {
+    quax* top = store_new_record(0, LR_TEXT_LINE, "test", nullptr, nullptr);
+    std::vector<uint8_t> buffer(STORE_BUFFER, 0);
+    const char* pages[] = {"one\r\ntwo\r\n", "three\r\n"};
+    for (uint16_t n = 0; n < 2; n++) {
+        std::strcpy(reinterpret_cast<char*>(&buffer[STORE_HEAD]), pages[n]);
+        const uint16_t length = static_cast<uint16_t>(STORE_HEAD + std::strlen(pages[n]) + (n == 1));
+        store_write_text_page(n, length, 0, 2, buffer.data(), top);
+    }
+    EXPECT_FALSE(line_in_memory(top));
+    quax text = ref(top);
+    reopen();
+    EXPECT_EQ(read_text(text), (std::vector<std::string>{"one", "two", "three"}));
+
+    quax counter = text;
+    store_set_line_number(&counter, 0);
+    std::vector<std::string> read;
+    for (int guard = 0; counter.kind && guard < 5; guard++) {
+        store_read_next_page(&counter, buffer.data());
+        if (counter.kind) read.emplace_back(reinterpret_cast<char*>(&buffer[STORE_HEAD]));
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"one\r\ntwo\r\n", "three\r\n"}));
+}
+
 TEST_F(StoreFiles, LinesPastTheEndOfATextAreAppendedUpTo100) {
     quax* top = lines({"a", "b", "c", "d", "e"});
     store_save_value(top);
@@ -275,6 +301,43 @@ TEST_F(StoreFiles, LinesPastTheEndOfATextAreAppendedUpTo100) {
     err_clear();
     EXPECT_EQ(val_resolve(&too_far), nullptr);
     EXPECT_EQ(err_number, 408);
+    err_clear();
+}
+
+} // namespace
+
+namespace {
+
+// A long text in an index key is stored first, so the key holds its record; the same text made
+// again later finds that record through its hash and so finds the entry.
+TEST_F(StoreFiles, LongTextsInIndexKeysNameTheirRecords) {
+    const char* name = "a class name of some length";
+    quax obj = text(name);
+    quax att = text("walk");
+    index_entry e{};
+    idx_insert(IDX_METHOD, IDX_SYSTEM_PRIORITY, &e, &obj, &att, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(obj.kind & QK_INDIRECT) << "stored";
+    reopen();
+    quax again = text(name);
+    quax att2 = text("walk");
+    index_entry found{};
+    EXPECT_NE(idx_search(IDX_METHOD, 0, &found, &again, &att2, nullptr, nullptr, nullptr, IDX_EXACT, 2), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StoreFiles, AStructureTooLongForTheRecordBufferIsRefused) {
+    std::string long_text(6200, 's');
+    quax* s = structure({{"class", {}}, {"x", number(1)}}, long_text.c_str());
+    const int32_t before = rec_next_free_block();
+    err_clear();
+    store_save_value(s);
+    EXPECT_EQ(err_number, 334);
+    EXPECT_TRUE(line_in_memory(s)) << "it stays in memory, whole";
+    EXPECT_EQ(line_string(s), long_text);
+    EXPECT_EQ(rec_next_free_block(), before) << "nothing was written";
     err_clear();
 }
 
