@@ -53,9 +53,11 @@ void store_free_value(quax* v) {
             record_address a = q_addr(v);
             rec_delete(&a);
         }
-        if (h && h != v) std::memset(h->data, 0, 8);
-        if (!q_is_heap(v) || q_is_record(v)) std::memset(v->data, 0, 4);
+        // A record's resident copy becomes a dead record, whose slot the cache takes back. A long
+        // value's copy stays as it is: other references share it, and the string cache may too.
+        if (h && h != v && q_is_record(h)) std::memset(h->data, 0, 8);
         if (q_is_heap(v) && q_is_record(v)) std::memset(v->data, 0, 8);
+        else if (!q_is_heap(v)) std::memset(v->data, 0, 4);
     } else if (h && q_is_record(h)) {
         if (h != v) std::memset(v->data, 0, 4);
         val_free_heap(h);

@@ -61,7 +61,7 @@ void reload_structure(quax* top) {
 
 } // namespace
 
-quax* store_quax_del(quax* a) {
+quax* quax_builtin_del(quax* a) {
     quax* holder = nullptr;
     quax* v = resolve_argument(a, &holder);
     if (holder) std::memset(holder, 0, sizeof *holder);
@@ -73,7 +73,7 @@ quax* store_quax_del(quax* a) {
     return nullptr;
 }
 
-quax* store_quax_write(quax* a) {
+quax* quax_builtin_write(quax* a) {
     quax* v = resolve_argument(a, nullptr);
     if (!v || q_is_null(v)) return nullptr;
     if (q_is_record(v)) {
@@ -88,13 +88,13 @@ quax* store_quax_write(quax* a) {
     return v;
 }
 
-quax* store_quax_dup(quax* a) {
+quax* quax_builtin_dup(quax* a) {
     quax* v = resolve_argument(a, nullptr);
     if (!v || !q_is_record(v)) return v;
     return store_copy_to_file(0, v);
 }
 
-quax* store_quax_lock(quax* a) {
+quax* quax_builtin_lock(quax* a) {
     quax* top = nullptr;
     record_address at{};
     if (!record_of_top(a, &top, &at)) return nullptr;
@@ -108,7 +108,7 @@ quax* store_quax_lock(quax* a) {
     return set ? val_true() : nullptr;
 }
 
-quax* store_quax_unlock(quax* a) {
+quax* quax_builtin_unlock(quax* a) {
     quax* top = nullptr;
     record_address at{};
     if (!record_of_top(a, &top, &at)) return nullptr;

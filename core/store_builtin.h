@@ -4,8 +4,8 @@
 #pragma once
 #include "core/value.h"
 
-quax* store_quax_del(quax* a);    // Quax:Del: null, always
-quax* store_quax_write(quax* a);  // Quax:Write: the stored value; the argument receives it too
-quax* store_quax_dup(quax* a);    // Quax:Dup: a copy held in memory of a record; else the value
-quax* store_quax_lock(quax* a);   // Quax:Lock: true when the mark was set now, else null
-quax* store_quax_unlock(quax* a); // Quax:Unlock: true when the mark was cleared now, else null
+quax* quax_builtin_del(quax* a);    // Quax:Del: null, always
+quax* quax_builtin_write(quax* a);  // Quax:Write: the stored value; the argument receives it too
+quax* quax_builtin_dup(quax* a);    // Quax:Dup: a copy held in memory of a record; else the value
+quax* quax_builtin_lock(quax* a);   // Quax:Lock: true when the mark was set now, else null
+quax* quax_builtin_unlock(quax* a); // Quax:Unlock: true when the mark was cleared now, else null

@@ -5,6 +5,7 @@
 #pragma once
 #include "core/value.h"
 // The handlers built already are declared by their modules.
+#include "core/store_builtin.h"
 #include "lang/event.h"
 #include "lang/frame.h"
 #include "lang/statement.h"
@@ -53,11 +54,8 @@
     X(file_builtin_save, "File:Save", 2)                                                          \
     X(win_builtin_flrco, "Win:Flrco", 1)                                                          \
     X(quax_builtin_cls, "Quax:Cls", 0)                                                            \
-    X(quax_builtin_del, "Quax:Del", 1)                                                            \
-    X(quax_builtin_dup, "Quax:Dup", 1)                                                            \
     X(quax_builtin_exit, "Quax:Exit", 3)                                                          \
     X(quax_builtin_file, "Quax:File", 2)                                                          \
-    X(quax_builtin_lock, "Quax:Lock", 1)                                                          \
     X(quax_builtin_pack, "Quax:Pack", 0)                                                          \
     X(quax_builtin_printer, "Quax:Printer", 1)                                                    \
     X(quax_builtin_ptr, "Quax:Ptr", 0)                                                            \
@@ -65,9 +63,7 @@
     X(quax_builtin_stacktop, "Quax:StackTop", 0)                                                  \
     X(quax_builtin_sound, "Quax:Sound", 2)                                                        \
     X(entry_quax_system, "Quax:System", 1)                                                        \
-    X(quax_builtin_unlock, "Quax:Unlock", 1)                                                      \
     X(quax_builtin_wintop, "Quax:WinTop", 0)                                                      \
-    X(quax_builtin_write, "Quax:Write", 1)                                                        \
     X(key_builtin_add, "Key:Add", 1)                                                              \
     X(key_builtin_del, "Key:Del", 1)                                                              \
     X(key_builtin_find, "Key:Find", 1)                                                            \

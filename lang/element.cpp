@@ -260,6 +260,9 @@ void copy_members(quax* h, copy_map& done) {
 int struct_move(quax* destination, quax* source, quax* class_name) {
     quax* d = line_value(destination);
     line_record* dr = d ? line_get(d) : nullptr;
+    // A text line or a frame as destination would be turned into a structure, or a frame's
+    // links overwritten or cleared.
+    if (dr && (dr->flags & (LR_FRAME | LR_TEXT_LINE))) return 0;
     if (!source || source->kind == 0) {
         if (!dr || !line_entries(dr) || dr->count < 1) return 0;
         word_entry* e = line_entries(dr);
@@ -279,9 +282,6 @@ int struct_move(quax* destination, quax* source, quax* class_name) {
     if (!s || !dr) return 0;
     line_record* sr = line_of(s);
     if (sr->flags & (LR_FRAME | LR_TEXT_LINE)) return 0;
-    // A text line or a frame as destination would be turned into a structure, or a frame's
-    // links overwritten.
-    if (dr->flags & (LR_FRAME | LR_TEXT_LINE)) return 0;
     if (s == d) return 1;
     if (is_default_or_same(class_name, d)) {
         if (dr->capacity < sr->count && !store_grow_record(d, sr->count)) return 0;

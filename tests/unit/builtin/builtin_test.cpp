@@ -1,9 +1,11 @@
 // The built-in table: registration, lookup by class, method and count, the two kinds of entries,
 // and the method entries that cache what the data files hold.
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 #include "core/cache.h"
 #include "core/error.h"
 #include "core/job.h"
@@ -68,6 +70,124 @@ TEST_F(Builtins, LookupGivesTheCountRegisteredForTheClass) {
     for (const auto& c : cases)
         EXPECT_EQ(count_of(c.class_name, c.method), c.count)
             << (c.class_name ? c.class_name : "") << ":" << c.method;
+}
+
+// The whole core as the language knows it, in registration order: class (empty for a classless
+// word), method as the texts write it, argument count.
+struct core_entry {
+    const char* class_name;
+    const char* method;
+    int count;
+};
+// One line per class, as the table reads.
+// clang-format off
+const core_entry core_table[] = {
+        {"Arr", "Ins", 3}, {"Arr", "Del", 3}, {"Arr", "Dir", 3}, {"Arr", "Len", 1},
+        {"Arr", "Pick", 7}, {"Arr", "Printers", 0}, {"Arr", "Sort", 3},
+        {"Bold", "Print", 1}, {"Bold", "Say", 1},
+        {"Char", "Del", 1}, {"Char", "Get", 0}, {"Char", "Ins", 1}, {"Char", "Put", 1},
+        {"Char", "Print", 2},
+        {"Class", "At", 2}, {"Class", "AtPut", 3}, {"Class", "In", 2}, {"Class", "Read", 1},
+        {"Class", "Translate", 2}, {"Class", "Write", 0},
+        {"Event", "Add", 3}, {"Event", "Del", 1}, {"Event", "Do", 2},
+        {"", "False", 0}, {"", "For", 3}, {"", "Step", 0}, {"", "Thru", 0}, {"", "To", 0},
+        {"File", "Access", 2}, {"File", "Append", 1}, {"File", "Backup", 1}, {"File", "ChDir", 1},
+        {"File", "Create", 1}, {"File", "Del", 1}, {"File", "Len", 1}, {"File", "Map", 5},
+        {"File", "MoveTo", 3}, {"File", "Load", 1}, {"File", "Ok", 1}, {"File", "Print", 2},
+        {"File", "Rename", 2}, {"File", "Read", 4}, {"File", "Write", 5}, {"File", "Save", 2},
+        {"Flrco", "Print", 1}, {"Flrco", "Say", 1},
+        {"", "Here", 0}, {"", "If", 0}, {"", "Else", 0},
+        {"Quax", "Cls", 0}, {"Quax", "Del", 1}, {"Quax", "Do", 2}, {"Quax", "Dup", 1},
+        {"Quax", "Exit", 3}, {"Quax", "File", 2}, {"Quax", "Flush", 1}, {"Quax", "Global", 0},
+        {"Quax", "Lock", 1}, {"Quax", "Move", 3}, {"Quax", "Pack", 0}, {"Quax", "Print", 1},
+        {"Quax", "Printer", 1}, {"Quax", "Ptr", 0}, {"Quax", "Rebuild", 0}, {"Quax", "Say", 1},
+        {"Quax", "Show", 2}, {"Quax", "StackTop", 0}, {"Quax", "Status", 0},
+        {"Quax", "StatusClear", 0}, {"Quax", "Sound", 2}, {"Quax", "System", 1},
+        {"Quax", "Unlock", 1}, {"Quax", "WinTop", 0}, {"Quax", "Write", 1},
+        {"Key", "Add", 1}, {"Key", "Del", 1}, {"Key", "Find", 1}, {"Key", "Next", 1},
+        {"Key", "Prev", 1},
+        {"Kbd", "Bye", 0}, {"Kbd", "Get", 1}, {"Kbd", "Hit", 0}, {"Kbd", "Got", 0},
+        {"Kbd", "Put", 1},
+        {"Line", "Del", 1}, {"Line", "Inp", 5}, {"Line", "Ins", 1}, {"Line", "Out", 5},
+        {"Line", "Rel", 0},
+        {"Magic", "Print", 1}, {"Magic", "Say", 1},
+        {"Mem", "Ptr", 0},
+        {"Msg", "Add", 0},
+        {"Method", "Add", 1}, {"Method", "Arr", 1}, {"Method", "Del", 1}, {"Method", "Find", 2},
+        {"Move", "To", 2}, {"Move", "By", 2},
+        {"", "New", 0}, {"", "Null", 0},
+        {"Num", "Abs", 1}, {"Num", "Exp", 1}, {"Num", "Int", 1}, {"Num", "Log", 1},
+        {"Num", "Max", 2}, {"Num", "Min", 2}, {"Num", "MinMax", 3}, {"Num", "Pow", 2},
+        {"Num", "Rand", 2}, {"Num", "Sqrt", 1},
+        {"", "Ok", 0},
+        {"Rep", "Add", 7},
+        {"", "Return", 0},
+        {"Rule", "Add", 1}, {"Rule", "Del", 1}, {"Rule", "Find", 1}, {"Rule", "Next", 1},
+        {"Rule", "Prev", 1},
+        {"Str", "Aft", 2}, {"Str", "At", 3}, {"Str", "AtChar", 2}, {"Str", "AtCut", 2},
+        {"Str", "AtDel", 3}, {"Str", "AtPut", 3}, {"Str", "AtSet", 4}, {"Str", "In", 2},
+        {"Str", "Ind", 1}, {"Str", "Len", 1}, {"Str", "NPad", 2}, {"Str", "Pad", 2},
+        {"Str", "Print", 2}, {"Str", "Put", 1}, {"Str", "PutLine", 1}, {"Str", "RPad", 2},
+        {"Struct", "Find", 3}, {"Struct", "Next", 3}, {"Struct", "Prev", 3},
+        {"", "Switch", 0}, {"", "Case", 0},
+        {"Text", "Add", 2}, {"Text", "At", 2}, {"Text", "Top", 1}, {"Text", "Bot", 1},
+        {"Text", "Len", 1}, {"Text", "Next", 1}, {"Text", "Pos", 1}, {"Text", "Prev", 1},
+        {"Text", "Ptr", 1}, {"Text", "Wid", 1},
+        {"Time", "Get", 1}, {"Time", "Set", 1}, {"Time", "Ticks", 0},
+        {"To", "Ascii", 1}, {"To", "Caps", 1}, {"To", "Char", 1}, {"To", "Int", 1},
+        {"To", "Lcs", 1}, {"To", "Num", 2}, {"To", "Str", 4}, {"To", "Ucs", 1},
+        {"Trace", "On", 0}, {"Trace", "Off", 0}, {"Trace", "Do", 0}, {"Trace", "End", 0},
+        {"Trace", "Add", 1}, {"Trace", "Del", 1},
+        {"", "True", 0}, {"", "While", 0}, {"", "Continue", 0}, {"", "Break", 0},
+        {"Win", "Add", 0}, {"Win", "Attr", 1}, {"Win", "Block", 2}, {"Win", "Del", 0},
+        {"Win", "Dsp", 0}, {"Win", "Flrco", 1}, {"Win", "Magic", 1}, {"Win", "Msg", 1},
+        {"Win", "Ptr", 0}, {"Win", "Pause", 1}, {"Win", "Repl", 3}, {"Win", "Srch", 2},
+        {"Word", "At", 2}, {"Word", "AtCut", 2}, {"Word", "AtDel", 3}, {"Word", "AtPut", 3},
+        {"Word", "In", 2}, {"Word", "Len", 1}, {"Word", "Type", 2},
+};
+// clang-format on
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return s;
+}
+
+TEST_F(Builtins, EveryCoreBuiltInIsRegisteredInOrderWithItsCount) {
+    ASSERT_EQ(std::size(core_table), 190u);
+    ASSERT_EQ(builtin_count(), 190u);
+    for (size_t i = 0; i < std::size(core_table); i++) {
+        const core_entry& c = core_table[i];
+        const std::string name = lower(std::string(c.class_name) + ":" + c.method);
+        EXPECT_EQ(builtin_name(static_cast<uint32_t>(i + 1)), name) << i;
+        EXPECT_EQ(count_of(*c.class_name ? c.class_name : nullptr, c.method), c.count) << name;
+    }
+}
+
+// The handler a lookup finds, or null.
+builtin_handler handler_of(const char* class_name, const char* method) {
+    builtin_hit hit{};
+    return builtin_lookup(class_name ? stoq(class_name) : nullptr, stoq(method), &hit) ? hit.handler
+                                                                                       : nullptr;
+}
+
+TEST_F(Builtins, SevenHandlersServeSeveralNames) {
+    const std::vector<std::vector<std::pair<const char*, const char*>>> shared = {
+        {{"bold", "print"}, {"bold", "say"}, {"win", "attr"}},
+        {{"flrco", "print"}, {"flrco", "say"}, {"win", "flrco"}},
+        {{"magic", "print"}, {"magic", "say"}, {"win", "magic"}},
+        {{"quax", "global"}, {"mem", "ptr"}},
+        {{"num", "int"}, {"to", "int"}},
+        {{nullptr, "false"}, {nullptr, "null"}},
+        {{nullptr, "ok"}, {nullptr, "true"}},
+    };
+    for (const auto& names : shared) {
+        builtin_handler first = handler_of(names[0].first, names[0].second);
+        ASSERT_NE(first, nullptr) << names[0].second;
+        for (const auto& [c, m] : names)
+            EXPECT_EQ(handler_of(c, m), first) << m;
+    }
+    EXPECT_NE(handler_of("str", "print"), handler_of("char", "print"));
 }
 
 TEST_F(Builtins, TheCoreRegistersOnce) {

@@ -246,16 +246,22 @@ TEST_F(Classes, MoveRefusesTextLinesAndFramesAsDestination) {
     quax* text = text_append_line("one two", nullptr);
     quax* frame = structure("quax", {{"method", itoq(9)}});
     line_get(frame)->flags |= LR_FRAME;
-    for (quax* to : {text, frame}) {
-        err_clear();
-        const uint16_t count = count_of(to);
-        const uint16_t flags = line_get(to)->flags;
-        EXPECT_EQ(element_quax_move(from, to, nullptr), nullptr);
-        EXPECT_EQ(err_number, 702);
-        EXPECT_EQ(std::string(err_message).rfind("Unable to move", 0), 0u) << err_message;
-        EXPECT_EQ(count_of(to), count);
-        EXPECT_EQ(line_get(to)->flags, flags);
-    }
+    word_ensure_parsed(text);
+    // Neither copying elements onto them nor clearing them (a null source) touches them.
+    for (quax* source : {from, static_cast<quax*>(nullptr)})
+        for (quax* to : {text, frame}) {
+            err_clear();
+            const uint16_t count = count_of(to);
+            const uint16_t flags = line_get(to)->flags;
+            EXPECT_EQ(element_quax_move(source, to, nullptr), nullptr);
+            EXPECT_EQ(err_number, 702);
+            EXPECT_EQ(std::string(err_message).rfind("Unable to move", 0), 0u) << err_message;
+            EXPECT_EQ(count_of(to), count);
+            EXPECT_EQ(line_get(to)->flags, flags);
+            EXPECT_EQ(struct_move(to, source, nullptr), 0);
+            EXPECT_EQ(count_of(to), count);
+        }
+    EXPECT_EQ(str(word_get(1, 'v', text)), "two");
     EXPECT_EQ(class_get_int(frame, "method"), 9);
     EXPECT_EQ(text_of(text), "one two");
     // Nor is a text line or a frame a source of elements.

@@ -12,7 +12,7 @@ TEST_F(StoreFiles, DupOfAStructureNeverStoredWritesNothing) {
     quax* s = structure({{"class", {}}, {"x", number(3)}}, "text");
     const int32_t before = rec_next_free_block();
     quax arg = ref(s);
-    quax* copy = store_quax_dup(&arg);
+    quax* copy = quax_builtin_dup(&arg);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, s) << "a new copy";
     EXPECT_TRUE(line_in_memory(copy));
@@ -21,13 +21,31 @@ TEST_F(StoreFiles, DupOfAStructureNeverStoredWritesNothing) {
     EXPECT_EQ(line_string(copy), "text");
     EXPECT_EQ(rec_next_free_block(), before) << "nothing was written";
     quax n = number(9);
-    EXPECT_EQ(q_int(store_quax_dup(&n)), 9) << "a number is its own copy";
+    EXPECT_EQ(q_int(quax_builtin_dup(&n)), 9) << "a number is its own copy";
+}
+
+TEST_F(StoreFiles, DupOfAStoredTextGivesATextInMemory) {
+    std::vector<std::string> ls(25, std::string(98, 'd'));
+    ls[3] = "the fourth line";
+    quax* top = lines(ls);
+    store_save_value(top);
+    quax line3 = ref(top);
+    store_set_line_number(&line3, 3);
+    reopen();
+    const int32_t before = rec_next_free_block();
+    quax* copy = quax_builtin_dup(&line3);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(line_in_memory(copy));
+    EXPECT_EQ(line_string(copy), "the fourth line") << "the copy's line of the same number";
+    quax* copy_top = text_get_top(copy);
+    EXPECT_EQ(line_of(copy_top)->line_count, 24);
+    EXPECT_EQ(rec_next_free_block(), before);
 }
 
 TEST_F(StoreFiles, WriteOfALineWritesTheWholeText) {
     quax* top = lines({"0", "1", "2", "3", "4", "5", "6"});
     quax line5 = ref(text_get_line(5, top));
-    quax* result = store_quax_write(&line5);
+    quax* result = quax_builtin_write(&line5);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result, top) << "the top line";
     EXPECT_FALSE(line_in_memory(top));
@@ -42,7 +60,7 @@ TEST_F(StoreFiles, WriteOfAStructureOfAnotherFileStoresACopy) {
     store_save_value(s);
     quax arg = ref(s);
     ASSERT_EQ(use("other.qax"), 3);
-    store_quax_write(&arg);
+    quax_builtin_write(&arg);
     EXPECT_EQ(store_file_number(&arg), 3);
     quax copy = arg;
     reopen();
@@ -58,7 +76,7 @@ TEST_F(StoreFiles, DelOfAMemberClearsItAndDeletesTheValue) {
     quax gone = entry(s, 1)->value;
     quax member{};
     val_make_member_ref(2, s, &member); // entry 1
-    EXPECT_EQ(store_quax_del(&member), nullptr);
+    EXPECT_EQ(quax_builtin_del(&member), nullptr);
     EXPECT_TRUE(q_is_null(&entry(s, 1)->value)) << "the member is cleared";
     reopen();
     EXPECT_EQ(val_resolve(&gone), nullptr) << "and its record freed";
@@ -67,16 +85,16 @@ TEST_F(StoreFiles, DelOfAMemberClearsItAndDeletesTheValue) {
 TEST_F(StoreFiles, LockAndUnlock) {
     quax* s = structure({{"class", {}}});
     quax arg = ref(s);
-    EXPECT_EQ(store_quax_lock(&arg), nullptr) << "no record yet";
+    EXPECT_EQ(quax_builtin_lock(&arg), nullptr) << "no record yet";
     store_save_value(s);
-    EXPECT_EQ(store_quax_lock(&arg), val_true()) << "through the value held in memory";
+    EXPECT_EQ(quax_builtin_lock(&arg), val_true()) << "through the value held in memory";
     arg = ref(s); // the stored reference, which outlives the memory flush
-    EXPECT_EQ(store_quax_lock(&arg), nullptr) << "already set";
-    EXPECT_EQ(store_quax_unlock(&arg), val_true());
-    EXPECT_EQ(store_quax_unlock(&arg), nullptr) << "not set";
-    EXPECT_EQ(store_quax_lock(&arg), val_true());
+    EXPECT_EQ(quax_builtin_lock(&arg), nullptr) << "already set";
+    EXPECT_EQ(quax_builtin_unlock(&arg), val_true());
+    EXPECT_EQ(quax_builtin_unlock(&arg), nullptr) << "not set";
+    EXPECT_EQ(quax_builtin_lock(&arg), val_true());
     reopen();
-    EXPECT_EQ(store_quax_lock(&arg), nullptr) << "the mark is in the file";
+    EXPECT_EQ(quax_builtin_lock(&arg), nullptr) << "the mark is in the file";
 }
 
 TEST_F(StoreFiles, TwoInstancesNeverBothTakeTheLock) {
@@ -93,7 +111,7 @@ TEST_F(StoreFiles, TwoInstancesNeverBothTakeTheLock) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             quax mine = arg;
-            _exit(store_quax_lock(&mine) ? 0 : 1);
+            _exit(quax_builtin_lock(&mine) ? 0 : 1);
         }
     }
     int winners = 0;
@@ -104,8 +122,8 @@ TEST_F(StoreFiles, TwoInstancesNeverBothTakeTheLock) {
         if (WEXITSTATUS(status) == 0) winners++;
     }
     EXPECT_EQ(winners, 1);
-    EXPECT_EQ(store_quax_lock(&arg), nullptr) << "this instance sees the mark the winner set";
-    EXPECT_EQ(store_quax_unlock(&arg), val_true());
+    EXPECT_EQ(quax_builtin_lock(&arg), nullptr) << "this instance sees the mark the winner set";
+    EXPECT_EQ(quax_builtin_unlock(&arg), val_true());
 }
 
 } // namespace

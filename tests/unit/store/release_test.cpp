@@ -106,4 +106,17 @@ TEST_F(StoreFiles, MovingATextOntoAnother) {
     EXPECT_EQ(read_text(saved2), (std::vector<std::string>{"x", "y"})) << "the emptied tail is trimmed";
 }
 
+TEST_F(StoreFiles, LongTextsOfTwoFilesCompareByTheirCharacters) {
+    quax a = text("A Long Text Of Some Length");
+    store_save_value(&a);
+    ASSERT_EQ(use("other.qax"), 3);
+    quax b = text("a long text of some length");
+    store_save_value(&b);
+    quax c = text("a long text of other length");
+    store_save_value(&c);
+    EXPECT_TRUE(store_values_equal(&a, &b)) << "without regard to case";
+    EXPECT_FALSE(store_values_equal(&a, &c));
+    EXPECT_FALSE(val_equal(&a, &b));
+}
+
 } // namespace
