@@ -90,7 +90,10 @@ bool matches(char kind, const cache_table* c, uint32_t pos, const void* key, uin
     quax* e = slot_value(c, pos);
     if (!e) return false;
     if (kind == 'r') return val_equal(e, static_cast<const quax*>(key)) != 0;
-    if (e->size != length || (e->kind & 0x1F) != (kind_bits & 0x1F)) return false;
+    // A long text is the same text whether it is still held in memory or already stored (a word
+    // interned while the swap file is open is stored there at once): 0x10 counts for short ones.
+    const uint8_t bits = e->size > 8 ? 0x0F : 0x1F;
+    if (e->size != length || (e->kind & bits) != (kind_bits & bits)) return false;
     if (std::memcmp(string_data(e), key, length) != 0) return false;
     if (e->size > 8 && state_has(strings_per_file)) {
         int16_t file;

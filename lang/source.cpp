@@ -12,8 +12,11 @@
 #include "core/index.h"
 #include "core/job.h"
 #include "core/line.h"
+#include "core/load.h"
 #include "core/memory.h"
+#include "core/release.h"
 #include "core/runstate.h"
+#include "core/store.h"
 #include "core/store_seams.h"
 #include "core/util.h"
 #include "lang/builtin.h"
@@ -205,6 +208,21 @@ static const char* record_header(quax* text) {
     return line_text(r);
 }
 
+// The page writer works on a resident value: a heap copy of the text's reference stands in for
+// the call, and the reference takes the address it was given. False when nothing was written.
+static bool write_page(uint16_t page, uint16_t length, uint16_t flags, int32_t lines, uint8_t* buffer,
+                       quax* text) {
+    quax* t = val_alloc(QS_RECORD, QK_RECORD, "Class Text", nullptr);
+    if (!t) return false;
+    std::memset(q_payload(t), 0, QS_RECORD);
+    std::memcpy(t->data, text->data, sizeof t->data);
+    store_write_text_page(page, length, flags, lines, buffer, t);
+    const bool written = !(t->kind & QK_INDIRECT) && q_addr(t).block != 0;
+    if (written) std::memcpy(text->data, t->data, sizeof t->data);
+    val_free_heap(t);
+    return written;
+}
+
 void class_trim_page(const uint8_t* buffer, uint16_t* length, int32_t* lines) {
     while (*length >= CLASS_PAGE_HEAD + 4 && buffer[*length - 4] == '\r' && buffer[*length - 2] == '\r') {
         *length = static_cast<uint16_t>(*length - 2);
@@ -222,7 +240,7 @@ void class_store_method(uint16_t page, uint16_t length, int32_t lines, quax* tex
         record_address a = q_addr(text);
         if (!q_is_null(text) && a.line != 0) {
             // A further page of a method: the first page's header counts its lines too.
-            store_write_text_page(page, length, 0, lines, buffer, text);
+            if (!write_page(page, length, 0, lines, buffer, text)) return;
             record_address first = a;
             first.line = 0;
             store_update_page_header(0, lines + 1 - a.line, &first, first.block);
@@ -234,7 +252,10 @@ void class_store_method(uint16_t page, uint16_t length, int32_t lines, quax* tex
             text->size = QS_RECORD;
             text->kind = QK_RECORD;
         }
-        store_write_text_page(0, length, LR_PAGE_COPY, lines, buffer, text);
+        if (!write_page(0, length, LR_PAGE_COPY, lines, buffer, text)) {
+            *text = quax{};
+            return;
+        }
         buffer[length] = 0;
         header = reinterpret_cast<char*>(buffer) + CLASS_PAGE_HEAD;
     } else {

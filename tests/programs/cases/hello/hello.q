@@ -2,7 +2,7 @@
 | "build/quaxdos yours.q" (or build/quaxwin): the system reads yours.q into its
 | data file yours.qax and runs the method "start" of the class yours.
 hello:start
-  Quax:Exit(0, "", Greeting("world"))
+  Quax:Exit(0, "", Greet("world"))
 
-greeting who
+greet who
   Return "Hello, " + who + "! Quax is running."

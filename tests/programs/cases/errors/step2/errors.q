@@ -1,3 +1,3 @@
-source_errors:start
-  Class:Read("no_such_file")
+errors:start
+  NoSuch(1)
   Quax:Exit(0, "", "not reached: a run-time error stops the method")

@@ -1,3 +1,3 @@
-source_errors:start
-  NoSuchMethod(1)
+errors:start
+  Class:Read("nofile")
   Quax:Exit(0, "", "not reached: a run-time error stops the method")

@@ -1,5 +1,6 @@
 | every line of this file ends with crlf
-line_ends_crlf:start
+crlf:start
+  New n
   n = Twice(3)
 
   Quax:Exit(n + 1, "", "twice 3 is " + n)

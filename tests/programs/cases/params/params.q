@@ -1,6 +1,7 @@
-params_block:start
+params:start
+  New s t
   s = PairUp("a", "b")
-  t = BlockHead("x")
+  t = WithBlk("x")
     first line of the block
     second line
   Quax:Exit(4, "", s + " " + t)
@@ -8,5 +9,5 @@ params_block:start
 pairup left right
   Return left + "-" + right
 
-blockhead head body
+withblk head body
   Return head + ":" + Text:Len(body)

@@ -1,5 +1,6 @@
 | every line of this file ends with lf
-line_ends_lf:start
+lf:start
+  New n
   n = Twice(3)
 
   Quax:Exit(n + 1, "", "twice 3 is " + n)

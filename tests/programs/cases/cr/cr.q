@@ -1,0 +1,1 @@
+| every line of this file ends with crcr:start  New n  n = Twice(3)  Quax:Exit(n + 1, "", "twice 3 is " + n)twice x  Return x * 2

@@ -1,1 +1,0 @@
-| every line of this file ends with crline_ends_cr:start  n = Twice(3)  Quax:Exit(n + 1, "", "twice 3 is " + n)twice x  Return x * 2
