@@ -309,3 +309,31 @@ TEST_F(MethodIndex, AddAndDeleteAMethodText) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MethodIndex, WrittenInTheOrderOfASourceFileAndReadBackTheSame) {
+    std::string big = "proj:big\r\n";
+    for (int i = 0; i < 80; i++) big += "  line " + std::to_string(i) + std::string(40, '.') + "\r\n";
+    const std::string source = "| dropped\r\nzeta y\r\n  Return y\r\n\r\n\r\nproj:start\r\n\tWin:Pause(1)\r\n" + big +
+                               "alpha x\r\n  Return x\r\nclass:proj a b\r\n";
+    std::ofstream(path("proj.q"), std::ios::binary) << source;
+    ASSERT_TRUE(class_read_file(path("proj.q").c_str()));
+    ASSERT_TRUE(class_write_files());
+    const std::string expected = "class:proj a b\r\n\r\nproj:start\r\n        Win:Pause(1)\r\n\r\n" + big +
+                                 "\r\nalpha x\r\n  Return x\r\n\r\nzeta y\r\n  Return y\r\n\r\n";
+    EXPECT_EQ(file_text(path("proj.q")), expected)
+        << "declaration, start, then the rest in index order, one empty line after each";
+    EXPECT_EQ(file_text(path("proj.bak")), source);
+
+    // Read again into a fresh data file, the file comes out the same.
+    class_free_file_list();
+    ASSERT_GT(use("again.qax"), 2);
+    ASSERT_TRUE(class_read_file(path("proj.q").c_str()));
+    EXPECT_FALSE(class_loaded_files->changed) << "only the project's own data file marks its source at once";
+    class_loaded_files->changed = 1;
+    ASSERT_TRUE(class_write_files());
+    EXPECT_EQ(file_text(path("proj.q")), expected);
+}
+
+} // namespace
