@@ -1,6 +1,5 @@
-// Stand-in for what key building needs of the store and the conversions until they land: long
-// values stay as they are, and a long text keeps its case.
+// Stand-in for what key building needs of the conversions until they land: a long text keeps its
+// case. (Making a long value usable in the current file is the store's, core/store.cpp.)
 #include "core/index.h"
 
-void idx_store_long_value(quax*) {}
 quax* idx_lower_long_text(quax* v) { return v; }

@@ -562,6 +562,16 @@ void store_save_text(quax* line) {
     }
 }
 
+// --- Index keys ----------------------------------------------------------------------------------
+
+// A long value put into an index key must name a record of the current file: one held in memory
+// is stored first, one of another file is copied in.
+void idx_store_long_value(quax* v) {
+    if (!v || v->size <= 8 || q_is_null(v)) return;
+    if (v->kind & QK_INDIRECT) store_save_value(v);
+    store_fetch_at_level(rec_job_file(), v, v);
+}
+
 // --- Saving --------------------------------------------------------------------------------------
 
 void store_save_value(quax* v) {

@@ -305,3 +305,23 @@ TEST_F(StoreFiles, LinesPastTheEndOfATextAreAppendedUpTo100) {
 }
 
 } // namespace
+
+namespace {
+
+// A long text in an index key is stored first, so the key holds its record; the same text made
+// again later finds that record through its hash and so finds the entry.
+TEST_F(StoreFiles, LongTextsInIndexKeysNameTheirRecords) {
+    const char* name = "a class name of some length";
+    quax obj = text(name);
+    quax att = text("walk");
+    index_entry e{};
+    idx_insert(IDX_METHOD, IDX_SYSTEM_PRIORITY, &e, &obj, &att, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(obj.kind & QK_INDIRECT) << "stored";
+    reopen();
+    quax again = text(name);
+    quax att2 = text("walk");
+    index_entry found{};
+    EXPECT_NE(idx_search(IDX_METHOD, 0, &found, &again, &att2, nullptr, nullptr, nullptr, IDX_EXACT, 2), nullptr);
+}
+
+} // namespace
