@@ -34,6 +34,7 @@ char err_message[80];
 int32_t exit_code = 0;
 char* exit_message = nullptr;
 char* exit_command = nullptr;
+void (*err_fatal_trap)() = nullptr;
 static bool report_guard = false;
 static uint32_t raised_count = 0; // errors recorded as pending, so a report knows whether it met a new one
 
@@ -63,6 +64,7 @@ void err_raise(int n, const char* message, const char* t1, const char* t2, const
     err_join(err_message, message, texts);
     const char* line = run_current_line_text();
     if (!started || err_class(n) == ERR_FATAL) {
+        if (err_fatal_trap) err_fatal_trap();
         char text[600];
         std::snprintf(text, sizeof text, "%s%s%s", err_message, line ? "\nExecuting " : "", line ? line : "");
         err_show_fatal(text);

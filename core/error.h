@@ -16,6 +16,10 @@
 #pragma once
 #include <cstdint>
 
+// When set, a fatal error calls this in place of the fatal box and the end of the process. Only
+// the fuzz targets set it: it must not return (it jumps back to the target's loop).
+extern void (*err_fatal_trap)();
+
 void err_raise(int n, const char* message, const char* t1 = nullptr, const char* t2 = nullptr,
                const char* t3 = nullptr, const char* t4 = nullptr, const char* t5 = nullptr);
 void err_clear();

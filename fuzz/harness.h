@@ -1,0 +1,69 @@
+// What every fuzz target shares: the arena reserved, start-up counted as complete (so run-time
+// errors become pending), and a fatal error turned into the end of the one input instead of the
+// end of the process. Bad input may well be fatal by design (an INI line with no "=" ends the
+// program with its message); what a target looks for is a crash, an overrun or a hang.
+#pragma once
+#include <csetjmp>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include "core/arena.h"
+#include "core/error.h"
+#include "core/fileio.h"
+#include "core/runstate.h"
+
+namespace fuzz {
+
+// A scratch file of this process, rewritten for each input. File names are looked up without
+// regard to case, one directory entry at a time, so it lies where directories are small.
+inline const std::string& scratch_name() {
+    static const std::string name = "/dev/shm/quax-fuzz-" + std::to_string(getpid()) + ".txt";
+    return name;
+}
+inline void remove_scratch() { unlink(scratch_name().c_str()); }
+inline void write_scratch(const uint8_t* data, size_t size) {
+    FILE* f = std::fopen(scratch_name().c_str(), "wb");
+    if (!f) std::abort();
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+}
+
+inline std::jmp_buf fatal_jump;
+inline bool armed = false;
+
+[[noreturn]] inline void on_fatal() {
+    armed = false;
+    std::longjmp(fatal_jump, 1);
+}
+
+inline void start() {
+    if (!arena_init()) std::abort();
+    interpreter_state = startup_complete;
+    err_fatal_trap = on_fatal;
+    err_clear();
+}
+
+// After each input: no error left pending, every file closed (a fatal error may leave one open),
+// no scratch file left behind.
+inline void finish() {
+    armed = false;
+    err_clear();
+    state_clear(static_cast<uint16_t>(~startup_complete));
+    while (fio_open_files) fio_close(fio_open_files);
+    remove_scratch();
+}
+
+// Runs body for one input; a fatal error raised inside it ends only this input. The body must
+// keep nothing on the stack that needs a destructor.
+#define FUZZ_GUARDED(body)                       \
+    do {                                         \
+        if (setjmp(fuzz::fatal_jump) == 0) {     \
+            fuzz::armed = true;                  \
+            body;                                \
+        }                                        \
+        fuzz::finish();                          \
+    } while (false)
+
+} // namespace fuzz
