@@ -10,10 +10,10 @@ extern int16_t run_depth;            // the stack depth
 void run_pop_all_frames();           // pops frames until no current frame remains
 void run_push_first_frame();         // pushes a frame at depth 1
 void run_release_levels();           // releases every level
-// The global structure (lang/global_structure_stub.cpp; its members in lang/global_stub.cpp).
+// The global structure: its members (lang/element.cpp) and its tie to the data file (core/store.cpp).
 void global_set_text(const char* member, const char* text);
 void store_detach_global();
-// Events (lang/global_events_stub.cpp): a handler class for a type in the global list.
+// Events: a handler class for a type in the global list.
 void event_add_global(const char* class_name, const char* type);
 // Source files and the project (lang/project_stub.cpp).
 void class_read_command_line(int argc, char** argv, const char* arguments);

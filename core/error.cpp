@@ -11,10 +11,8 @@
 #include "core/value.h"
 #include "platform/os/file.h"
 
-// Seams until the interpreter, the global structure, events, message boxes and the window system
-// exist (lang/frame_stub.cpp, lang/global_stub.cpp, lang/global_pointer_stub.cpp,
-// lang/event_stub.cpp, window/msgbox_stub.cpp, window/display_stub.cpp,
-// core/flush_seams_stub.cpp).
+// What errors reach in the interpreter, the global structure, events, message boxes and the
+// window system (each a seam until its subsystem exists).
 const char* run_current_line_text();
 void global_set_int(const char* member, int32_t value);
 void global_set_text(const char* member, const char* text);

@@ -3,10 +3,10 @@
 // step has nothing to do.
 #include "core/flush_seams.h"
 
-void inp_store_line() {}
-void win_swap_out_all() {}
-void win_restore_job() {}
-void arr_reset_cache() {}
+[[gnu::weak]] void inp_store_line() {}
+[[gnu::weak]] void win_swap_out_all() {}
+[[gnu::weak]] void win_restore_job() {}
+[[gnu::weak]] void arr_reset_cache() {}
 // No keyboard yet; tests set this to stand for a waiting key.
-bool kbd_stub_key_waiting = false;
-bool kbd_poll() { return kbd_stub_key_waiting; }
+[[gnu::weak]] bool kbd_stub_key_waiting = false;
+[[gnu::weak]] bool kbd_poll() { return kbd_stub_key_waiting; }

@@ -202,12 +202,13 @@ int32_t mem_far_left_kb() {
     return left > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(left);
 }
 
-int16_t mem_predict_far_left() {
-    return static_cast<int16_t>(mem_start_far_k - ((int64_t{mem_far_bytes} + mem_most_stack) >> 10));
+// Held to the 16 bits of the figure: a budget above 32767K must not wrap into a negative one.
+static int16_t predict_left(int32_t start_k, int32_t bytes) {
+    int64_t k = start_k - ((int64_t{bytes} + mem_most_stack) >> 10);
+    return static_cast<int16_t>(k < -32768 ? -32768 : (k > 32767 ? 32767 : k));
 }
-int16_t mem_predict_near_left() {
-    return static_cast<int16_t>(mem_start_near_k - ((int64_t{mem_near_bytes} + mem_most_stack) >> 10));
-}
+int16_t mem_predict_far_left() { return predict_left(mem_start_far_k, mem_far_bytes); }
+int16_t mem_predict_near_left() { return predict_left(mem_start_near_k, mem_near_bytes); }
 
 quax* mem_quax_flush(quax* k) {
     int32_t n = k ? val_get_int(k) : 0;

@@ -2,9 +2,9 @@
 // window yet, so text goes nowhere here (the report writer prints it itself) and no key is waited.
 #include "core/report_window.h"
 
-bool win_has_current() { return false; }
-void win_write_text(const char*) {}
-bool win_wait_escape() { return false; }
-void win_show_memory_status() {}
-bool win_create(const char*, int16_t, int16_t, int16_t, int16_t, char) { return false; }
-void win_say_line(const char*) {}
+[[gnu::weak]] bool win_has_current() { return false; }
+[[gnu::weak]] void win_write_text(const char*) {}
+[[gnu::weak]] bool win_wait_escape() { return false; }
+[[gnu::weak]] void win_show_memory_status() {}
+[[gnu::weak]] bool win_create(const char*, int16_t, int16_t, int16_t, int16_t, char) { return false; }
+[[gnu::weak]] void win_say_line(const char*) {}

@@ -4,7 +4,7 @@
 // the real keyboard and mouse replace it when linked.
 #include <csignal>
 
-volatile std::sig_atomic_t kbd_break_flag = 0;
+static volatile std::sig_atomic_t kbd_break_flag = 0;
 static struct sigaction kbd_saved_break;
 static bool kbd_break_installed = false;
 

@@ -2,7 +2,4 @@
 | "build/quaxdos yours.q" (or build/quaxwin): the system reads yours.q into its
 | data file yours.qax and runs the method "start" of the class yours.
 hello:start
-  Quax:Exit(0, "", Greet("world"))
-
-greet who
-  Return "Hello, " + who + "! Quax is running."
+  Quax:Exit(0, "", "Hello, world! Quax is running.")

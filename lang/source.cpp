@@ -481,15 +481,21 @@ static bool write_source_file(loaded_file_entry* entry) {
         return false;
     }
     std::error_code ec;
+    std::string bak;
     if (std::filesystem::exists(host, ec)) {
         size_t dot = class_extension_at(host);
-        std::string bak = (dot == std::string::npos ? host : host.substr(0, dot)) + ".bak";
+        bak = (dot == std::string::npos ? host : host.substr(0, dot)) + ".bak";
         std::filesystem::remove(bak, ec);
         std::filesystem::rename(host, bak, ec);
-        if (ec) err_raise(130, "Cannot back up file", path.c_str());
+        if (ec) {
+            err_raise(130, "Cannot back up file", path.c_str());
+            bak.clear();
+        }
     }
     std::filesystem::rename(temp_host, host, ec);
     if (ec) {
+        // The source goes back to its own name: it is never left only as its backup.
+        if (!bak.empty()) std::filesystem::rename(bak, host, ec);
         std::remove(temp_host.c_str());
         err_raise(108, "Can't write to", path.c_str());
         return false;

@@ -3,7 +3,6 @@
 struct quax;
 
 [[gnu::weak]] void win_save_job_screen() {}
-[[gnu::weak]] void win_restore_job() {}
 [[gnu::weak]] bool win_display_started() { return false; }
 [[gnu::weak]] int inp_pending_key_stub = 0;
 [[gnu::weak]] int inp_pending_key() { return inp_pending_key_stub; }

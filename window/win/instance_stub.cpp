@@ -1,2 +1,2 @@
 // Stand-in for start-up's knowledge of another running instance of quaxwin: there is none.
-bool win_previous_instance() { return false; }
+[[gnu::weak]] bool win_previous_instance() { return false; }

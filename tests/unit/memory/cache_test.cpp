@@ -283,6 +283,8 @@ TEST_F(Caches, MemoryCheckFlushesWhenThePredictionIsLowOrNegative) {
     } cases[] = {
         {30000, 0, false}, {30000, 29000, false}, {30000, 32000, true},
         {0, 0, true}, // far below zero: the lowest memory of all
+        {100000, 32000, false}, // a budget beyond 32767K is plenty, never a wrapped negative
+        {-100000, 0, true},     // and far below zero never wraps to plenty
     };
     for (auto& c : cases) {
         mem_start_far_k = c.start_far_k;
