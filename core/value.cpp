@@ -366,6 +366,12 @@ quax* val_resolve_member(const char* options, quax* v) {
 
 void val_make_member_ref(uint8_t n, const quax* v, quax* dest) {
     if (!dest) return;
+    if (v && q_is_record(v) && n > UINT8_MAX - QS_MEMBER_BASE) {
+        // The size byte cannot name this entry: wrapped, it would read as another kind of value.
+        err_raise(334, "Cannot exceed", "222", "members in a member reference");
+        quaxcpy(dest, nullptr);
+        return;
+    }
     quaxcpy(dest, v);
     if (v && q_is_record(v)) dest->size = static_cast<uint8_t>(n + QS_MEMBER_BASE);
 }

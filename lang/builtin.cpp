@@ -14,6 +14,7 @@
 #include "lang/class.h"
 #include "lang/element.h"
 #include "lang/parse.h"
+#include "lang/source.h"
 #include "lang/text.h"
 #include "lang/wordclass.h"
 
@@ -246,6 +247,13 @@ quax* method_lookup(quax* class_value, quax* method_value) {
         cache_add('p', &r);
     }
     return text;
+}
+
+// The loaded text (held by the record cache), or null when the index has none or it cannot be
+// read. Weak, so a test may stand in for the data files' index.
+[[gnu::weak]] quax* method_store_find(quax* class_value, quax* method_value) {
+    quax* text = class_find_in_index(class_value, method_value);
+    return text && arena_contains(text) ? text : nullptr;
 }
 
 void method_forget_cached() {

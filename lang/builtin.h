@@ -101,8 +101,8 @@ void method_forget_cached();
 // The error of a built-in whose handler is not built yet (712 naming it); gives null.
 quax* builtin_pending(const char* name);
 
-// What method_lookup asks of the data file's method index (lang/method_store_stub.cpp until the
-// store is built): the stored text of class:method in the current record file, or null.
+// What method_lookup asks of the data file's method index: the stored text of class:method (both
+// lower-case words) in the current record file, or null.
 quax* method_store_find(quax* class_value, quax* method_value);
 // The language-written modules (tools/): each registers its classes and methods once.
 void define_hotkey();

@@ -78,8 +78,12 @@ TEST_F(StoreFiles, DelOfAMemberClearsItAndDeletesTheValue) {
     val_make_member_ref(2, s, &member); // entry 1
     EXPECT_EQ(quax_builtin_del(&member), nullptr);
     EXPECT_TRUE(q_is_null(&entry(s, 1)->value)) << "the member is cleared";
+    quax saved = ref(s);
     reopen();
     EXPECT_EQ(val_resolve(&gone), nullptr) << "and its record freed";
+    quax* back = val_resolve(&saved);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(q_is_null(&entry(back, 1)->value)) << "the cleared member was written";
 }
 
 TEST_F(StoreFiles, LockAndUnlock) {
@@ -124,6 +128,26 @@ TEST_F(StoreFiles, TwoInstancesNeverBothTakeTheLock) {
     EXPECT_EQ(winners, 1);
     EXPECT_EQ(quax_builtin_lock(&arg), nullptr) << "this instance sees the mark the winner set";
     EXPECT_EQ(quax_builtin_unlock(&arg), val_true());
+}
+
+} // namespace
+
+namespace {
+
+// Entry 222 is the last a member reference can name; past it the size byte would wrap into a
+// short value, so the reference is refused instead.
+TEST_F(StoreFiles, MemberReferencesPastTheSizeByteAreRefused) {
+    quax* s = store_new_record(256, 0, "test", nullptr, nullptr);
+    line_of(s)->count = 256;
+    quax member{};
+    err_clear();
+    val_make_member_ref(222, s, &member);
+    EXPECT_EQ(member.size, 255);
+    EXPECT_EQ(err_number, 0);
+    val_make_member_ref(223, s, &member);
+    EXPECT_EQ(err_number, 334);
+    EXPECT_TRUE(q_is_null(&member));
+    err_clear();
 }
 
 } // namespace

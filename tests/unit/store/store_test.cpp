@@ -325,3 +325,20 @@ TEST_F(StoreFiles, LongTextsInIndexKeysNameTheirRecords) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StoreFiles, AStructureTooLongForTheRecordBufferIsRefused) {
+    std::string long_text(6200, 's');
+    quax* s = structure({{"class", {}}, {"x", number(1)}}, long_text.c_str());
+    const int32_t before = rec_next_free_block();
+    err_clear();
+    store_save_value(s);
+    EXPECT_EQ(err_number, 334);
+    EXPECT_TRUE(line_in_memory(s)) << "it stays in memory, whole";
+    EXPECT_EQ(line_string(s), long_text);
+    EXPECT_EQ(rec_next_free_block(), before) << "nothing was written";
+    err_clear();
+}
+
+} // namespace
