@@ -13,10 +13,13 @@
 namespace {
 
 // The argument resolved one step; the member that held it is remembered for Quax:Del.
-quax* resolve_argument(quax* a, quax** holder) {
+quax* resolve_argument(quax* a, quax** holder, quax** structure = nullptr) {
     val_last_member = nullptr;
+    val_member_holder = nullptr;
     quax* v = val_resolve_shallow(a);
-    if (holder) *holder = a && q_is_record(a) && a->size > QS_RECORD ? val_last_member : nullptr;
+    const bool member = a && q_is_record(a) && a->size > QS_RECORD;
+    if (holder) *holder = member ? val_last_member : nullptr;
+    if (structure) *structure = member ? val_member_holder : nullptr;
     return v;
 }
 
@@ -63,8 +66,14 @@ void reload_structure(quax* top) {
 
 quax* quax_builtin_del(quax* a) {
     quax* holder = nullptr;
-    quax* v = resolve_argument(a, &holder);
+    quax* structure = nullptr;
+    quax* v = resolve_argument(a, &holder, &structure);
+    // The member is cleared, and its structure marked changed so that the clearing is written.
+    quax keep{};
+    if (v) keep = *v;
     if (holder) std::memset(holder, 0, sizeof *holder);
+    if (line_record* r = structure ? line_get(structure) : nullptr) r->flags |= LR_CHANGED;
+    if (v == holder) v = &keep;
     if (!v || q_is_null(v)) return nullptr;
     if (q_is_record(v)) class_mark_file_changed(text_get_top(v));
     store_find_reference_anywhere("n", v);

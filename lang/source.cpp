@@ -525,15 +525,16 @@ bool class_write_files() {
 
 // --- The project's file --------------------------------------------------------------------------
 
-// True when the data file is missing on disk or older than the source.
+// True when the source exists and the data file is missing on disk or older than it.
 static bool source_is_newer(const std::string& source, const std::string& data) {
     std::string sh, dh;
-    if (!host_of(source, &sh) || !host_of(data, &dh)) return true;
+    if (!host_of(source, &sh)) return false;
     std::error_code e1, e2;
     auto st = std::filesystem::last_write_time(sh, e1);
+    if (e1) return false;
+    if (!host_of(data, &dh)) return true;
     auto dt = std::filesystem::last_write_time(dh, e2);
-    if (e2) return true;
-    return !e1 && st > dt;
+    return e2 || st > dt;
 }
 
 static quax* current_file_name() {

@@ -337,3 +337,36 @@ TEST_F(MethodIndex, WrittenInTheOrderOfASourceFileAndReadBackTheSame) {
 }
 
 } // namespace
+
+namespace {
+
+struct ProjectFile : MethodIndex {
+    std::string start_dir = std::filesystem::current_path();
+    void TearDown() override {
+        std::filesystem::current_path(start_dir);
+        MethodIndex::TearDown();
+    }
+    std::string open(const std::string& name, int32_t level) {
+        quax* q = quax_builtin_file(val_from_text(name.c_str()), val_set_int(level, nullptr));
+        return q ? qtos(q) : "";
+    }
+};
+
+TEST_F(ProjectFile, QuaxFileOpensReadsOrOnlyRegisters) {
+    const std::string before = current()->name;
+    EXPECT_EQ(open(path("new"), 2), before) << "neither NEW.Q nor NEW.QAX: nothing is opened";
+    EXPECT_EQ(open(path("new.q"), 1), before) << "levels 0 and 1 open nothing";
+    EXPECT_EQ(class_loaded_files, nullptr);
+
+    std::string got = open(path("new.q"), 2);
+    EXPECT_NE(got.find("NEW.QAX"), std::string::npos) << got;
+    ASSERT_NE(class_loaded_files, nullptr) << "NEW.Q is registered without being read";
+    EXPECT_EQ(err_number, 0);
+
+    std::ofstream(path("p2.q"), std::ios::binary) << "p2:start\r\n  x\r\n";
+    got = open(path("p2.q"), 2);
+    EXPECT_NE(got.find("P2.QAX"), std::string::npos) << got;
+    EXPECT_NE(class_find_in_index(val_from_text("p2"), val_from_text("start")), nullptr) << "a newer source is read";
+}
+
+} // namespace

@@ -78,8 +78,12 @@ TEST_F(StoreFiles, DelOfAMemberClearsItAndDeletesTheValue) {
     val_make_member_ref(2, s, &member); // entry 1
     EXPECT_EQ(quax_builtin_del(&member), nullptr);
     EXPECT_TRUE(q_is_null(&entry(s, 1)->value)) << "the member is cleared";
+    quax saved = ref(s);
     reopen();
     EXPECT_EQ(val_resolve(&gone), nullptr) << "and its record freed";
+    quax* back = val_resolve(&saved);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(q_is_null(&entry(back, 1)->value)) << "the cleared member was written";
 }
 
 TEST_F(StoreFiles, LockAndUnlock) {
