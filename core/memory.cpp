@@ -225,21 +225,23 @@ void mem_report_printf(const char* format, int32_t value) {
     mem_report_write(line);
 }
 
+// The four lines of one heap: its buffers, their size, the heap at start and the heap now.
+static void write_heap_figures(const char* const formats[4], int32_t count, int32_t bytes, int32_t start_k) {
+    mem_report_printf(formats[0], count);
+    mem_report_printf(formats[1], static_cast<int32_t>((int64_t{bytes} + 1023) / 1024));
+    mem_report_printf(formats[2], start_k);
+    mem_report_printf(formats[3], static_cast<int32_t>(start_k - (int64_t{bytes} + mem_most_stack) / 1024));
+    mem_report_write("\n");
+}
+
 void mem_write_statistics() {
     auto k = [](int64_t bytes) { return static_cast<int32_t>((bytes + 1023) / 1024); };
-    int64_t stack = mem_most_stack;
-    mem_report_printf("Far Malloc Buffers   %ld \n", mem_far_count);
-    mem_report_printf("Far Malloc Size      %ldK\n", k(mem_far_bytes));
-    mem_report_printf("Original Far Heap    %ldK\n", mem_start_far_k);
-    mem_report_printf("Current Far Heap     %ldK\n",
-                      static_cast<int32_t>(mem_start_far_k - (mem_far_bytes + stack) / 1024));
-    mem_report_write("\n");
-    mem_report_printf("Near Malloc Buffers  %ld \n", mem_near_count);
-    mem_report_printf("Near Malloc Size     %ldK\n", k(mem_near_bytes));
-    mem_report_printf("Original Near Heap   %ldK\n", mem_start_near_k);
-    mem_report_printf("Current Near Heap    %ldK\n",
-                      static_cast<int32_t>(mem_start_near_k - (mem_near_bytes + stack) / 1024));
-    mem_report_write("\n");
+    static const char* const far_lines[4] = {"Far Malloc Buffers   %ld \n", "Far Malloc Size      %ldK\n",
+                                             "Original Far Heap    %ldK\n", "Current Far Heap     %ldK\n"};
+    static const char* const near_lines[4] = {"Near Malloc Buffers  %ld \n", "Near Malloc Size     %ldK\n",
+                                              "Original Near Heap   %ldK\n", "Current Near Heap    %ldK\n"};
+    write_heap_figures(far_lines, mem_far_count, mem_far_bytes, mem_start_far_k);
+    write_heap_figures(near_lines, mem_near_count, mem_near_bytes, mem_start_near_k);
     mem_report_printf("Most Far Heap Used   %ldK\n", k(mem_far_peak));
     mem_report_printf("Most Near Heap Used  %ldK\n", k(mem_near_peak));
     mem_report_printf("Most Stack Used      %ldK\n",

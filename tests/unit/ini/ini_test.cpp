@@ -12,21 +12,9 @@
 #include "core/ini.h"
 #include "core/runstate.h"
 #include "platform/os/path.h"
+#include "tests/unit/file_bytes.h"
 
 namespace {
-
-// The expected file lies beside this test's source.
-std::string beside_this_file(const char* name) {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/') + 1) + name;
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct IniTest : testing::Test {
     void SetUp() override {
@@ -157,7 +145,7 @@ TEST(IniDefaultFile, WrittenByteForByteAndReadBackAsOneScheme) {
     ini_flags = INI_DEFAULT_FLAGS;
     ini_explode = 1;
     ini_read(); // finds none: writes the default file and reads it back
-    std::string want = slurp(beside_this_file("quaxdos.ini"));
+    std::string want = slurp(beside_source(__FILE__, "quaxdos.ini"));
     ASSERT_FALSE(want.empty());
     EXPECT_EQ(slurp(host), want);
     ASSERT_EQ(ini_scheme_count, 1);
