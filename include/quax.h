@@ -53,6 +53,10 @@ quaxptr ftoq(double d);
 quaxptr spadtoq(int16_t length, char fill, const char* text);
 char* qtos(quaxptr v);
 int16_t qtoi(quaxptr v);
+/* Translated code reads integers in 32 bits, as the interpreter does, so a loop bound above
+ * 32767 ends: the qtoi it writes is this one. */
+int32_t qtoi32(quaxptr v);
+#define qtoi(v) qtoi32(v)
 quaxptr qmemptr(quaxptr v);
 void quaxcpy(quaxptr dest, const struct quax* src);
 void qcpy(quaxptr dest, quaxptr v);

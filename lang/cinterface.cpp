@@ -17,7 +17,9 @@
 static constexpr int MAX_MATH_VALUES = 10;
 
 // The frames qfnc pushed, newest last: qbye pops only a frame of its own, so a method that leaves
-// before its prologue (the return flag was set) never pops its caller's frame.
+// before its prologue (the return flag was set) never pops its caller's frame. The list marks the
+// frames of translated methods; a kind bit in the frame value cannot, since here 0x80 marks a
+// value that is itself a heap value.
 static std::vector<quax*> qfnc_frames;
 
 extern "C" void qfnc(const char* class_name, const char* method, ...) {
@@ -39,8 +41,6 @@ extern "C" void qfnc(const char* class_name, const char* method, ...) {
         r->line_count = r->count;
         qfnc_frames.push_back(f);
     }
-    run_frame.kind |= QK_PERMANENT;
-    if (job_slot_current) job_slot_current->current_frame = run_frame;
     run_line_check(0);
 }
 
@@ -50,7 +50,6 @@ extern "C" quax* qbye(quax* v) {
     quax* f = run_frame_head();
     if (f && !qfnc_frames.empty() && qfnc_frames.back() == f) {
         qfnc_frames.pop_back();
-        run_frame.kind &= static_cast<uint8_t>(~QK_PERMANENT);
         quax* line = line_value(&line_entries(line_of(f))[0].value);
         run_pop_frame();
         store_free_value(line);
@@ -174,6 +173,8 @@ extern "C" void qtextalloc(quax* value, const char** lines) {
 }
 
 extern "C" void qtextfree(quax*) {}
+
+extern "C" int32_t qtoi32(quax* v) { return val_get_int(v); }
 
 // The globals and constants translated code names (include/quax.h).
 extern "C" {

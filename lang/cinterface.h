@@ -23,4 +23,6 @@ void qnew(quax* variable, const char* name);
 void qnewc(quax* variable, const char* name, const char* class_name);
 void qtextalloc(quax* value, const char** lines);
 void qtextfree(quax* value);
+// The qtoi of translated code: 32 bits (include/quax.h maps the name).
+int32_t qtoi32(quax* v);
 }

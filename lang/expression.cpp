@@ -9,12 +9,12 @@
 #include "core/memory.h"
 #include "core/util.h"
 #include "core/runstate.h"
+#include "lang/element.h"
 #include "lang/eval.h"
 #include "lang/frame.h"
 #include "lang/statement.h"
 
-// Element access and arrays (lang/element_stub.cpp, lang/array_stub.cpp until they land).
-word_entry* element_get(quax* structure, quax* name, quax* check);
+// Arrays (lang/array_stub.cpp until they land).
 quax* arr_locate_element(int32_t* index, quax* array, quax* result_slot);
 
 static word_entry* stack_entry(int i) {
@@ -224,10 +224,26 @@ void expr_binary(int at) {
     stack_collapse(at, 2);
 }
 
+// The entry of the current window's structure that a destination names, or null.
+static word_entry* window_member(quax* dest) {
+    quax* w = win_current_structure();
+    quax* wrec = w ? line_value(w) : nullptr;
+    if (!wrec || !q_is_record(dest) || dest->size <= QS_RECORD) return nullptr;
+    quax* slot = val_resolve_member("cna", dest);
+    if (!slot || val_member_holder != wrec) return nullptr;
+    line_record* r = line_of(wrec);
+    for (int i = 0; i < r->count; i++)
+        if (&line_entries(r)[i].value == slot) return line_entries(r) + i;
+    return nullptr;
+}
+
 void expr_assign(int at) {
     word_entry* dest = stack_entry(at + 1);
     quax value = stack_entry(at - 1)->value;
+    quax target = dest->value;
     qcpy(&dest->value, &value);
+    // A member of the current window's structure: the window shows the new value.
+    if (word_entry* member = window_member(&target)) win_set_member(member, &value);
     stack_collapse(at - 1, 3);
 }
 

@@ -9,16 +9,16 @@
 #include "core/recfile.h"
 #include "core/runstate.h"
 #include "core/store_seams.h"
+#include "lang/class.h"
 #include "lang/eval.h"
 #include "lang/event.h"
 #include "lang/expression.h"
 #include "lang/frame.h"
 #include "lang/text.h"
 
-// Seams of the window system (lang/say_stub.cpp) and of the classes (lang/element_stub.cpp).
+// Seams of the window system (lang/say_stub.cpp).
 void win_say(const char* text);
 void win_close_level(int16_t depth);
-quax* class_find(int quiet, quax* name);
 
 // The end and step of the For being set up (0 = not given).
 static int32_t for_end = 0, for_step = 0;

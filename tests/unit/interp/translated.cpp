@@ -1,0 +1,31 @@
+// Methods of a class "demo" written as the translator writes them: this file sees only quax.h.
+#include "include/quax.h"
+
+// demo:twice a: «Return a * 2»
+quaxptr far pascal demo_twice(quaxptr a) {
+    if (quax_return_tf) return qbye(null); /* If error, return null */
+    qfnc("demo", "twice", "a", &a, NULL);
+    return qbye(qmath(a, "*", "2", 0, EOL));
+}
+
+// demo:back s: «New t», «t = plus1(s)», «Return t + Test:Len("abc")»: calls the interpreter back.
+quaxptr far pascal demo_back(quaxptr s) {
+    struct quax t;
+    if (quax_return_tf) return qbye(null);
+    qfnc("demo", "back", "s", &s, NULL);
+    qnew(&t, "t");
+    qcpy(&t, qcall("", "plus1", s, EOL));
+    return qbye(qmath(&t, "+", qcall("test", "len", "abc", 0, EOL), EOL));
+}
+
+// demo:count n: «New i k», «For (i = 1 Thru n)», «k = k + i», «Return k».
+quaxptr far pascal demo_count(quaxptr n) {
+    struct quax i, k;
+    if (quax_return_tf) return qbye(null);
+    qfnc("demo", "count", "n", &n, NULL);
+    qnew(&i, "i");
+    qnew(&k, "k");
+    for (qcpy(&i, itoq(1)); qfortest(qtoi(&i), qtoi(n), 1); qcpy(&i, itoq(qtoi(&i) + (1))))
+        qcpy(&k, qmath(&k, "+", &i, EOL));
+    return qbye(&k);
+}
