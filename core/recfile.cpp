@@ -283,6 +283,10 @@ bool rec_open_file(extent* e) {
             err_raise(105, "Cannot open file", e->name);
             return false;
         }
+    }
+    if (e->file->size == 0) {
+        // A new file, or one left empty by a run that ended right after creating it: it gets a
+        // fresh header, as a file that did not exist would.
         e->flags &= static_cast<uint16_t>(~(EXT_HEADER_CURRENT | EXT_HEADER_CHANGED));
         rec_end_change(e, false);
         return true;

@@ -58,6 +58,6 @@ quax* global_get(const char* member);
 quax* win_current_structure();
 void win_get_member(word_entry* entry);
 void win_set_member(word_entry* entry, quax* value);
-// What Quax:Move needs of the store (lang/move_text_stub.cpp until it is built): the lines of
-// the source text moved onto the destination text; 1 when moved.
+// What Quax:Move needs of the store (core/release.cpp): the lines of the source text moved onto
+// the destination text; 1 when moved.
 int store_move_text(quax* source, quax* destination);

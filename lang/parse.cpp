@@ -1,6 +1,5 @@
 // The tokenizer that cuts a line's text into word entries, and the readers of single words.
 #include "lang/parse.h"
-#include <cctype>
 #include <cstring>
 #include <string>
 #include "core/job.h"
@@ -31,9 +30,13 @@ const char* word_kind_name(int kind) {
     return kind >= WORD_PLAIN && kind <= WORD_NUMBER ? kind_names[kind - 1] : nullptr;
 }
 
-bool word_is_char(uint8_t c) { return c < 0x20 || c > 0x7E || std::isalnum(c) || c == '_'; }
-
 static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// A-Z, a-z and the digits, whatever the host's locale says of other bytes.
+static bool is_alnum(uint8_t c) {
+    return is_digit(static_cast<char>(c)) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool word_is_char(uint8_t c) { return c < 0x20 || c > 0x7E || is_alnum(c) || c == '_'; }
 
 int word_add_entry(char* value_start, char* value_end, char* class_start, uint8_t flags) {
     if (parse_full) return 0;
@@ -81,7 +84,7 @@ static void add_unnumbered(char* start, char* end, char* class_start, uint8_t fl
     if (numbers) state_set(numbers_recognised);
 }
 
-static void tokenize(char* w, const char* original) {
+static void tokenize(char* w) {
     const char* const line_start = w;
     char* p = w;
     while (*p == ' ') ++p;
@@ -154,7 +157,8 @@ static void tokenize(char* w, const char* original) {
                 continue;
             }
             // A number sign: «x = -5» has the word «-5», «x-5» three words.
-            const char before = p > line_start ? original[p - line_start - 1] : 0;
+            // A colon cut out for a class part reads as NUL here: no sign follows it either.
+            const char before = p > line_start ? p[-1] : 0;
             if (p == start && (p == first || before == ' ' || before == ',' || before == '=' ||
                                before == '(')) {
                 ++p;
@@ -197,7 +201,7 @@ void word_parse_line(bool numbers, quax* line) {
     parse_line = h;
     parse_copy = copy.data();
     parse_full = false;
-    tokenize(copy.data(), text);
+    tokenize(copy.data());
 
     parse_line = saved_line;
     parse_copy = saved_copy;
@@ -233,7 +237,7 @@ int word_kind_of(word_entry* e) {
     if (e->flags & WE_LITERAL) return (e->value.kind & QK_NUMBER) ? WORD_NUMBER : WORD_STRING;
     const char* t = qtos(&e->value);
     const size_t n = t ? std::strlen(t) : 0;
-    if (n <= 1) return n == 1 && std::isalnum(static_cast<uint8_t>(t[0])) ? WORD_PLAIN : WORD_PUNCT;
+    if (n <= 1) return n == 1 && is_alnum(static_cast<uint8_t>(t[0])) ? WORD_PLAIN : WORD_PUNCT;
     if (builtin_lookup(&e->name, &e->value, nullptr)) return WORD_FUNCTION;
     if (method_find(nullptr, &e->value)) return WORD_METHOD;
     return WORD_PLAIN;

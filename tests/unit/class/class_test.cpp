@@ -270,6 +270,19 @@ TEST_F(Classes, MoveRefusesTextLinesAndFramesAsDestination) {
     EXPECT_EQ(err_number, 702);
 }
 
+TEST_F(Classes, MoveBetweenTwoTextsMovesTheLines) {
+    quax* from = text_append_line("one", nullptr);
+    text_append_line("two", from);
+    quax* to = text_append_line("old first", nullptr);
+    text_append_line("old second", to);
+    text_append_line("old third", to);
+    ASSERT_EQ(element_quax_move(from, to, nullptr), val_true());
+    std::vector<std::string> lines;
+    for (quax* l = to; l; l = text_get_next(l)) lines.push_back(text_of(l));
+    EXPECT_EQ(lines, (std::vector<std::string>{"one", "two"})) << "the old third line is dropped";
+    EXPECT_EQ(err_number, 0);
+}
+
 TEST_F(Classes, AWholeCopySharesNoMemberThatFreeingWouldTake) {
     quax* inner = structure("quax", {{"deep", itoq(4)}});
     const std::string long_text = "a text longer than eight bytes";

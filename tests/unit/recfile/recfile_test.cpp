@@ -301,6 +301,21 @@ TEST_F(RecordFiles, AFileThatCannotBeUsedGetsNoNumberAndNoExtent) {
     EXPECT_FALSE(std::filesystem::exists(path("data")));
 }
 
+TEST_F(RecordFiles, AnEmptyFileLeftByACrashIsTakenAsANewOne) {
+    { std::ofstream f(path("data.qax"), std::ios::binary); }
+    EXPECT_EQ(use("data.qax"), 2) << "it gets a number";
+    const char text[] = "0123456789";
+    record_address a = write_new(Bytes(text, text + 10));
+    EXPECT_EQ(a.block, 1);
+    rec_close_file(current());
+    Bytes expected = header_block(2, 0, 0, 0);
+    Bytes block1(64, 0);
+    block1[4] = 0x02;
+    std::memcpy(&block1[5], text, 10);
+    expected.insert(expected.end(), block1.begin(), block1.end());
+    EXPECT_EQ(bytes("data.qax"), expected) << "the same bytes as a file made new";
+}
+
 TEST_F(RecordFiles, AJobWhoseFileIsGoneIsNotMovedToAnotherFile) {
     use("data.qax");
     rec_set_job_file(9);
