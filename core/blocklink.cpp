@@ -1,7 +1,6 @@
 // Block cache link and multi-user locking (see blocklink.h).
 #include "core/blocklink.h"
 #include <cstring>
-#include <ctime>
 #include "core/cache.h"
 #include "core/error.h"
 #include "core/ini.h"
@@ -46,10 +45,8 @@ void rec_wait_lock(extent* e) {
     if (!e || !e->file || !rec_multiuser()) return;
     if (fio_lock(e->file)) return;
     rec_show_wait_message("File locked . . .");
-    // Another instance holds the file: try again until it lets go. A short sleep between tries
-    // keeps the wait from spinning a processor.
-    const timespec pause{0, 2'000'000};
-    while (!fio_lock(e->file)) nanosleep(&pause, nullptr);
+    // Another instance holds the file: try again until it lets go, with no limit on the tries.
+    while (!fio_lock(e->file)) rec_between_lock_tries();
     rec_restore_message();
 }
 

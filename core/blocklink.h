@@ -65,6 +65,11 @@ cache_block* rec_cache_add(const void* data, const record_address* address);
 // true = drop the block.
 bool rec_cache_age(quax* entry);
 
+// What the lock wait does between two tries of a locked file: quaxdos tries again at once (after
+// a pause short enough not to be seen, so that it does not spin a processor), quaxwin first
+// dispatches a window message so its windows stay alive. Defined once in dos/, once in window/win/.
+void rec_between_lock_tries();
+
 // What this module needs of the window system: the lock wait's text on the current window's
 // message line, and the window's own message drawn again.
 void rec_show_wait_message(const char* text);

@@ -33,9 +33,7 @@
     X(char_builtin_ins, "Char:Ins", 1)                                                            \
     X(char_builtin_put, "Char:Put", 1)                                                            \
     X(char_builtin_print, "Char:Print", 2)                                                        \
-    X(class_builtin_read, "Class:Read", 1)                                                        \
     X(class_builtin_translate, "Class:Translate", 2)                                              \
-    X(class_builtin_write, "Class:Write", 0)                                                      \
     X(file_builtin_access, "File:Access", 2)                                                      \
     X(file_builtin_append, "File:Append", 1)                                                      \
     X(file_builtin_backup, "File:Backup", 1)                                                      \
@@ -54,16 +52,11 @@
     X(file_builtin_save, "File:Save", 2)                                                          \
     X(win_builtin_flrco, "Win:Flrco", 1)                                                          \
     X(quax_builtin_cls, "Quax:Cls", 0)                                                            \
-    X(quax_builtin_exit, "Quax:Exit", 3)                                                          \
-    X(quax_builtin_file, "Quax:File", 2)                                                          \
     X(quax_builtin_pack, "Quax:Pack", 0)                                                          \
     X(quax_builtin_printer, "Quax:Printer", 1)                                                    \
-    X(quax_builtin_ptr, "Quax:Ptr", 0)                                                            \
     X(quax_builtin_rebuild, "Quax:Rebuild", 0)                                                    \
-    X(quax_builtin_stacktop, "Quax:StackTop", 0)                                                  \
     X(quax_builtin_sound, "Quax:Sound", 2)                                                        \
     X(entry_quax_system, "Quax:System", 1)                                                        \
-    X(quax_builtin_wintop, "Quax:WinTop", 0)                                                      \
     X(key_builtin_add, "Key:Add", 1)                                                              \
     X(key_builtin_del, "Key:Del", 1)                                                              \
     X(key_builtin_find, "Key:Find", 1)                                                            \
@@ -81,10 +74,6 @@
     X(line_builtin_rel, "Line:Rel", 0)                                                            \
     X(win_builtin_magic, "Win:Magic", 1)                                                          \
     X(msg_builtin_add, "Msg:Add", 0)                                                              \
-    X(method_builtin_add, "Method:Add", 1)                                                        \
-    X(method_builtin_arr, "Method:Arr", 1)                                                        \
-    X(method_builtin_del, "Method:Del", 1)                                                        \
-    X(method_builtin_find, "Method:Find", 2)                                                      \
     X(move_builtin_to, "Move:To", 2)                                                              \
     X(move_builtin_by, "Move:By", 2)                                                              \
     X(num_builtin_abs, "Num:Abs", 1)                                                              \

@@ -1,0 +1,14 @@
+// The wait for a locked record file in quaxwin: before each new try, when no key is pending and
+// the program is not quitting, one window message is waited for and dispatched, so the windows
+// stay alive while another instance holds the file.
+#include <ctime>
+#include "core/blocklink.h"
+#include "core/flush_seams.h"
+#include "core/runstate.h"
+#include "window/win/message_wait.h"
+
+void rec_between_lock_tries() {
+    if (!kbd_poll() && !quit_flag && win_wait_message()) return;
+    const timespec pause{0, 2'000'000};
+    nanosleep(&pause, nullptr);
+}
