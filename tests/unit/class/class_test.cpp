@@ -21,15 +21,7 @@
 #include "lang/text.h"
 #include "lang/wordclass.h"
 #include "tests/unit/in_memory.h"
-
-// The method index of the data files, as this test fills it, and the order it was asked in.
-static std::map<std::pair<std::string, std::string>, quax*> stored_methods;
-static std::vector<std::string> searched;
-quax* method_store_find(quax* class_value, quax* method_value) {
-    searched.push_back(qtos(class_value));
-    auto it = stored_methods.find({qtos(class_value), qtos(method_value)});
-    return it == stored_methods.end() ? nullptr : it->second;
-}
+#include "tests/unit/stored_methods.h"
 
 namespace {
 
