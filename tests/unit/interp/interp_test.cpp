@@ -173,4 +173,13 @@ TEST_F(Calls, WarningsGoOnErrorsStopTheMethod) {
     EXPECT_EQ(run("outer"), "after") << "only the method where the error is reported stops";
 }
 
+TEST_F(Calls, FramesOutliveAFlushAndAJobSwitch) {
+    method({"keep", "  New x", "  x = 'a long text value'", "  Quax:Flush(0)", "  Return x"});
+    EXPECT_EQ(run("keep"), "a long text value");
+    EXPECT_EQ(interp_boxes, "");
+    method({"other", "  New x", "  x = 41", "  Quax:Do('x = x + 1', 2)", "  Return x"});
+    EXPECT_EQ(run("other"), "41") << "the debugger's job does not see the program's locals";
+    EXPECT_EQ(job_current, 0) << "the job is given back";
+}
+
 } // namespace
