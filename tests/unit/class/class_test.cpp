@@ -208,6 +208,10 @@ TEST_F(Classes, TheGlobalStructureIsMadeOnceAndTakesAnyMember) {
     EXPECT_EQ(str(global_get("debugfile")), "SHOP");
     EXPECT_EQ(q_int(global_get("debugmode")), 2);
     EXPECT_EQ(q_int(qgetqptr(g, "debugmode")), 2) << "strict mode accepts the default class";
+    // It lives for the whole run: a memory flush keeps it and its members.
+    mem_flush('r');
+    EXPECT_EQ(element_quax_global(), g);
+    EXPECT_EQ(str(global_get("path")), "C:\\WORK");
     global_set_text("debugfile", nullptr);
     EXPECT_EQ(global_get("debugfile"), nullptr);
 }
