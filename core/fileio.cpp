@@ -192,10 +192,16 @@ char* fio_read_line(buffered_file* f) {
         if (b[i] == '\n') i++, after++;
         if (i < f->bytes_in_buffer && b[i] == 26) f->size = f->buffer_start + i;
     } else if (cr && after < f->size) {
-        // The buffer ends between a CR and what follows it: look at that byte for the LF.
+        // The buffer ends inside the line end: the rest of its CRs and its LF lie beyond.
         uint8_t next = 0;
-        if (os_file_seek(f->handle, after, 0) >= 0 && os_file_read(f->handle, &next, 1) == 1 && next == '\n')
-            after++;
+        if (os_file_seek(f->handle, after, 0) >= 0)
+            while (after < f->size && os_file_read(f->handle, &next, 1) == 1) {
+                if (next != '\r') {
+                    if (next == '\n') after++;
+                    break;
+                }
+                after++;
+            }
     }
     f->position = after;
     f->flags |= FIO_MOVED;

@@ -34,6 +34,12 @@ typedef char* string;
 #ifndef pascal
 #define pascal
 #endif
+#ifndef near
+#define near
+#endif
+#ifndef _fastcall
+#define _fastcall
+#endif
 
 #define null ((quaxptr)0)
 #define ok 1
@@ -74,7 +80,24 @@ void qnewc(quaxptr variable, const char* name, const char* class_name);
 void qtextalloc(quaxptr value, const char** lines);
 void qtextfree(quaxptr value);
 int qfortest(int32_t value, int32_t end, int32_t step);
+
+/* Elements of structures */
+quaxptr qgetqptr(quaxptr structure, const char* name);
+void qputqptr(quaxptr structure, const char* name, quaxptr value);
+
+/* Registration of a module's classes and methods */
+int qdefined(const char* text);
+void define_class(const char* declaration);
+void define_function(const char* method, int count, const char* class_name, void (*handler)());
+void qinterpreterload();
+void qmethodload();
 }
+
+/* The language-written modules and the run of a program. */
+void define_hotkey();
+void define_editkey();
+void quaxinit(int argc, char** argv, const char* arguments);
+int quaxbye();
 
 /* The end of the arguments of qcall and qmath: a type of its own, so no value is mistaken for it. */
 struct quax_eol {};
@@ -149,6 +172,3 @@ template <typename... A> quaxptr qmath(A... args) {
     (quax_args::add(a, args), ...);
     return qmath_values(a.values, a.ops, a.count);
 }
-
-extern "C" void define_hotkey(void);
-extern "C" void define_editkey(void);

@@ -16,13 +16,26 @@
 
 static constexpr int MAX_MATH_VALUES = 10;
 
+extern "C" {
+extern quax* qescptr;
+extern quax* qkeyptr;
+}
+
 // The frames qfnc pushed, newest last: qbye pops only a frame of its own, so a method that leaves
 // before its prologue (the return flag was set) never pops its caller's frame. The list marks the
 // frames of translated methods; a kind bit in the frame value cannot, since here 0x80 marks a
 // value that is itself a heap value.
 static std::vector<quax*> qfnc_frames;
 
+// The words translated code compares keys with.
+static void set_key_words() {
+    if (qescptr) return;
+    qescptr = val_word(std_esc_key);
+    qkeyptr = val_word(std_key);
+}
+
 extern "C" void qfnc(const char* class_name, const char* method, ...) {
+    set_key_words();
     char work[256];
     std::snprintf(work, sizeof work, "%s:%s", class_name ? class_name : "", method ? method : "");
     run_current_line = text_append_line(work, nullptr);

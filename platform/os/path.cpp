@@ -32,8 +32,10 @@ static bool path_put(const std::string& s, char* out, int capacity) {
 }
 
 // Splits a DOS path into its drive check, rootedness and components. False for another drive.
-static bool path_split(std::string_view dos, bool* rooted, std::vector<std::string>* parts) {
-    if (dos.size() >= 2 && dos[1] == ':') {
+// A host path (with_drive false) has no drive: a colon there belongs to a name.
+static bool path_split(std::string_view dos, bool* rooted, std::vector<std::string>* parts,
+                       bool with_drive = true) {
+    if (with_drive && dos.size() >= 2 && dos[1] == ':') {
         if (path_upper(dos[0]) != 'C') return false;
         dos.remove_prefix(2);
     }
@@ -157,7 +159,7 @@ bool path_from_host(const char* host, char* out, int capacity) {
     std::string tail = host;
     for (char& c : tail)
         if (c == '\\') return false; // a host name with a backslash has no DOS form
-    path_split(tail, &dummy, &parts);
+    path_split(tail, &dummy, &parts, false);
     path_resolve(&parts);
     return path_put(path_join_dos(parts), out, capacity);
 }

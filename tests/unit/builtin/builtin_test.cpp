@@ -17,16 +17,7 @@
 #include "lang/text.h"
 #include "lang/wordclass.h"
 #include "tests/unit/in_memory.h"
-
-// The method index of the data files, as this test fills it: (class, method) → text. Stands in
-// for the store's lookup of stored method texts.
-static std::map<std::pair<std::string, std::string>, quax*> stored_methods;
-static int index_searches = 0;
-quax* method_store_find(quax* class_value, quax* method_value) {
-    index_searches++;
-    auto it = stored_methods.find({qtos(class_value), qtos(method_value)});
-    return it == stored_methods.end() ? nullptr : it->second;
-}
+#include "tests/unit/stored_methods.h"
 
 namespace {
 
@@ -243,10 +234,10 @@ TEST_F(Builtins, DeclaredClassesAndBuiltInsNeverMeet) {
 TEST_F(Builtins, AMissingMethodIsSearchedOnceUntilTheIndexChanges) {
     job_slot_current->file_number = 2;
     stored_methods.clear();
-    index_searches = 0;
+    searched.clear();
     EXPECT_EQ(method_lookup(stoq("Shop"), stoq("Open")), nullptr);
     EXPECT_EQ(method_lookup(stoq("shop"), stoq("open")), nullptr);
-    EXPECT_EQ(index_searches, 1) << "the miss is remembered";
+    EXPECT_EQ(searched.size(), 1u) << "the miss is remembered";
 
     // Method:Add stores the method and tells the table: the remembered miss is forgotten.
     quax* text = text_append_line("shop:open", nullptr);
@@ -254,7 +245,7 @@ TEST_F(Builtins, AMissingMethodIsSearchedOnceUntilTheIndexChanges) {
     method_forget_cached();
     EXPECT_EQ(method_lookup(stoq("shop"), stoq("open")), text);
     EXPECT_EQ(method_lookup(stoq("SHOP"), stoq("open")), text);
-    EXPECT_EQ(index_searches, 2);
+    EXPECT_EQ(searched.size(), 2u);
 
     // Method:Del: the deleted method no longer runs.
     stored_methods.clear();
@@ -265,10 +256,10 @@ TEST_F(Builtins, AMissingMethodIsSearchedOnceUntilTheIndexChanges) {
     stored_methods[{"shop", "open"}] = text;
     job_slot_current->file_number = 3;
     EXPECT_EQ(method_lookup(stoq("shop"), stoq("open")), text);
-    const int searches = index_searches;
+    const size_t searches = searched.size();
     job_slot_current->file_number = 0;
     EXPECT_EQ(method_lookup(stoq("shop"), stoq("open")), nullptr);
-    EXPECT_EQ(index_searches, searches);
+    EXPECT_EQ(searched.size(), searches);
     // Forgetting methods keeps the built-ins and the classes.
     method_forget_cached();
     EXPECT_EQ(count_of("str", "print"), 2);
@@ -281,12 +272,12 @@ TEST_F(Builtins, AFlushDropsMethodEntriesAndKeepsTheTable) {
     // A method entry of the same class and method words as a built-in answers no built-in lookup.
     EXPECT_EQ(method_lookup(stoq("quax"), stoq("flush")), nullptr);
     EXPECT_EQ(count_of("quax", "flush"), 1);
-    index_searches = 0;
+    searched.clear();
     EXPECT_EQ(method_lookup(stoq("quax"), stoq("flush")), nullptr);
-    EXPECT_EQ(index_searches, 0);
+    EXPECT_EQ(searched.size(), 0u);
     mem_flush('r');
     EXPECT_EQ(method_lookup(stoq("quax"), stoq("flush")), nullptr);
-    EXPECT_EQ(index_searches, 1) << "the flush dropped the remembered miss";
+    EXPECT_EQ(searched.size(), 1u) << "the flush dropped the remembered miss";
     EXPECT_EQ(count_of("quax", "flush"), 1);
     EXPECT_EQ(count_of(nullptr, "while"), 0);
     EXPECT_NE(class_find_declared(stoq("wininp")), nullptr);

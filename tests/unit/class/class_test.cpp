@@ -21,15 +21,7 @@
 #include "lang/text.h"
 #include "lang/wordclass.h"
 #include "tests/unit/in_memory.h"
-
-// The method index of the data files, as this test fills it, and the order it was asked in.
-static std::map<std::pair<std::string, std::string>, quax*> stored_methods;
-static std::vector<std::string> searched;
-quax* method_store_find(quax* class_value, quax* method_value) {
-    searched.push_back(qtos(class_value));
-    auto it = stored_methods.find({qtos(class_value), qtos(method_value)});
-    return it == stored_methods.end() ? nullptr : it->second;
-}
+#include "tests/unit/stored_methods.h"
 
 namespace {
 
@@ -216,6 +208,10 @@ TEST_F(Classes, TheGlobalStructureIsMadeOnceAndTakesAnyMember) {
     EXPECT_EQ(str(global_get("debugfile")), "SHOP");
     EXPECT_EQ(q_int(global_get("debugmode")), 2);
     EXPECT_EQ(q_int(qgetqptr(g, "debugmode")), 2) << "strict mode accepts the default class";
+    // It lives for the whole run: a memory flush keeps it and its members.
+    mem_flush('r');
+    EXPECT_EQ(element_quax_global(), g);
+    EXPECT_EQ(str(global_get("path")), "C:\\WORK");
     global_set_text("debugfile", nullptr);
     EXPECT_EQ(global_get("debugfile"), nullptr);
 }

@@ -78,6 +78,25 @@ TEST_F(FileTest, LineEndsCtrlZAndTabs) {
     }
 }
 
+// Lines at the edge of the 2024-byte buffer: a CR as its last byte with the LF beyond, and a line
+// longer than the buffer, which comes in pieces of 2023 characters.
+TEST_F(FileTest, LinesAtTheBufferEdge) {
+    const std::string a2022(2022, 'a'), a2023(2023, 'a');
+    struct Case {
+        std::string bytes;
+        Lines lines;
+    } cases[] = {
+        {a2022 + "\r\nb", {a2022, "b"}},
+        {a2022 + "\r\r\nb\n", {a2022, "b"}},
+        {a2023 + "aaaaaaa\n", {a2023, "aaaaaaa"}},
+        {"x\n" + a2022 + "\r", {"x", a2022}},
+    };
+    for (const Case& c : cases) {
+        put("t.txt", c.bytes);
+        EXPECT_EQ(lines_of("t.txt"), c.lines) << c.bytes.size() << " bytes";
+    }
+}
+
 TEST_F(FileTest, LinesAcrossBufferRefills) {
     std::string text;
     Lines want;

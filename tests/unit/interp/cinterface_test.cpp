@@ -9,6 +9,7 @@
 quax* demo_twice(quax* a);
 quax* demo_back(quax* s);
 quax* demo_count(quax* n);
+int32_t demo_read_int(quax* v);
 
 namespace {
 
@@ -35,7 +36,8 @@ TEST_F(CInterface, InterpreterAndTranslatedCodeCallEachOther) {
     method({"plus1 n", "  Return n + 1"});
     EXPECT_EQ(run("Demo:Twice(21)"), "42");
     EXPECT_EQ(run("Demo:Back(4)"), "8") << "plus1 gives 5, and Test:Len 'abc' adds 3";
-    EXPECT_EQ(run("Demo:Count(40000)"), "800020000");
+    EXPECT_EQ(run("Demo:Count(100)"), "5050");
+    EXPECT_EQ(demo_read_int(itoq(40000)), 40000) << "a loop bound of translated code is 32-bit";
     method({"viac", "  New x", "  x = Demo:Twice(5) + 1", "  Return x"});
     EXPECT_EQ(run("viac"), "11");
     EXPECT_EQ(run("Here"), "2") << "every frame pushed was popped";

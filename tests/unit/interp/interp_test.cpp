@@ -173,4 +173,31 @@ TEST_F(Calls, WarningsGoOnErrorsStopTheMethod) {
     EXPECT_EQ(run("outer"), "after") << "only the method where the error is reported stops";
 }
 
+TEST_F(Calls, FramesOutliveAFlushAndAJobSwitch) {
+    method({"keep", "  New x", "  x = 'a long text value'", "  Quax:Flush(0)", "  Return x"});
+    EXPECT_EQ(run("keep"), "a long text value");
+    EXPECT_EQ(interp_boxes, "");
+    method({"other", "  New x", "  x = 41", "  Quax:Do('x = x + 1', 2)", "  Return x"});
+    EXPECT_EQ(run("other"), "41") << "the debugger's job does not see the program's locals";
+    EXPECT_EQ(job_current, 0) << "the job is given back";
+}
+
+TEST_F(Calls, EditsOfARunningTextMoveTheFramesLine) {
+    quax* t = method({"edited", "  a", "  b", "  c", "  d", "  e", "  f"});
+    run_push_frame();
+    run_set_line(text_get_line(2, t));
+    EXPECT_EQ(run_scan_frame_lines('c', 0, text_get_line(2, t)), 1) << "job 0 runs that line";
+    EXPECT_EQ(run_scan_frame_lines('k', 0, text_get_line(2, t)), 0) << "the running frame does not count";
+    EXPECT_EQ(run_scan_frame_lines('w', 0, text_get_line(5, t)), 1);
+    EXPECT_EQ(run_scan_frame_lines('c', 0, text_get_line(3, t)), 0);
+    run_scan_frame_lines('i', 3, text_get_line(1, t));
+    EXPECT_EQ(text_line_number(run_current_line), 5) << "three lines inserted above it";
+    EXPECT_EQ(run_edit_marker[0], run_depth);
+    run_scan_frame_lines('i', 2, text_get_line(6, t));
+    EXPECT_EQ(text_line_number(run_current_line), 5) << "lines below do not move it";
+    run_pop_frame();
+    EXPECT_EQ(run_edit_marker[0], 2) << "the callers' loops still look for their lines";
+    run_edit_marker[0] = 0;
+}
+
 } // namespace

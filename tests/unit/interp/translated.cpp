@@ -29,3 +29,6 @@ quaxptr far pascal demo_count(quaxptr n) {
         qcpy(&k, qmath(&k, "+", &i, EOL));
     return qbye(&k);
 }
+
+// What the translated text «qtoi(v)» reads.
+int32_t demo_read_int(quaxptr v) { return qtoi(v); }

@@ -90,4 +90,13 @@ TEST_F(PathTree, FullPathsAndCurrentDirectory) {
     EXPECT_NE(std::string(out).find("UNIT_OS"), std::string::npos);
 }
 
+// A host name never holds a drive: a colon in it is part of the name.
+TEST_F(PathTree, HostNamesWithAColonKeepIt) {
+    char out[PATH_DOS_SIZE];
+    ASSERT_TRUE(path_from_host("/:", out, sizeof out));
+    EXPECT_STREQ(out, "C:\\:");
+    ASSERT_TRUE(path_from_host("d:x", out, sizeof out));
+    EXPECT_EQ(out, dos_root + "\\D:X");
+}
+
 } // namespace
