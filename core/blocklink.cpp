@@ -1,6 +1,7 @@
 // Block cache link and multi-user locking (see blocklink.h).
 #include "core/blocklink.h"
 #include <cstring>
+#include "core/arena.h"
 #include "core/cache.h"
 #include "core/error.h"
 #include "core/ini.h"
@@ -146,9 +147,12 @@ void rec_cache_forget(const record_address* address) {
 
 void rec_cache_forget_file(extent* e) {
     if (rec_multiuser() || !e || !(e->flags & EXT_OPEN)) return;
-    for (int32_t b = REC_BIG_SPAN; b < e->header.next_free; b += REC_BIG_SPAN) {
-        record_address a{b, 0, e->number};
-        rec_cache_forget(&a);
+    // The slot table is scanned, not the file's blocks: a damaged header may claim millions.
+    for (uint32_t k = 0; cache_records.slots && k < cache_records.size; k++) {
+        farptr f;
+        std::memcpy(&f, cache_records.slots + 4 * k, 4);
+        auto* b = f != FAR_NULL && f != FAR_ALL_ONES ? far_as<cache_block>(f) : nullptr; // all ones: a purged slot
+        if (b && b->size == 0 && b->kind == CACHE_BLOCK_KIND && b->address.file == e->number) b->address.block = 0;
     }
 }
 

@@ -146,6 +146,10 @@ void prepare_line(int line_flag, quax* line) {
             } else if (next && !q_is_null(&next->name) && run_builtin_find(&next->name, &e->value, &b)) {
                 mark_builtin(e, b);
                 continue;
+            } else if (frame_find_local(line_flag, &e->value)) {
+                // A local of two or more letters ("New total", a parameter "who") is read as the
+                // variable; it shadows a method of the same name.
+                continue;
             }
             e->flags |= WE_METHOD | WE_LITERAL;
             if (!text) {

@@ -467,7 +467,17 @@ TEST_F(Index, SinglePageReadsComeFromTheRecordCacheButNotInMultiUserMode) {
     insert(1);
     record_address r{root(), 0, current()->number};
     EXPECT_NE(rec_cache_lookup(&r), nullptr);
-    rec_close_file(current());
+    extent* e = current();
+    rec_close_file(e);
+    rec_open_on_use(e);
+    EXPECT_EQ(rec_cache_lookup(&r), nullptr) << "a closed file's pages are forgotten: it may change meanwhile";
+    EXPECT_TRUE(find(1));
+    EXPECT_NE(rec_cache_lookup(&r), nullptr);
+    e->header.next_free = 0x1000000; // a damaged header: forgetting does not walk its blocks
+    rec_close_file(e);
+    rec_open_on_use(e);
+    EXPECT_EQ(rec_cache_lookup(&r), nullptr);
+    rec_close_file(e);
     ini_flags |= INI_MULTIUSER;
     use("index.qax");
     insert(2);
