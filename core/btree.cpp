@@ -78,6 +78,16 @@ index_page* read_page(tree_op& op, int32_t block, int least = IDX_PAGE_MIN) {
     return p;
 }
 
+// The page at a depth of the walk: the root may hold fewer than 10 entries, and a walk deeper
+// than any real tree has met a cycle of pages.
+index_page* page_at_depth(tree_op& op, int32_t block, int depth) {
+    if (depth >= IDX_MAX_DEPTH) {
+        page_error(IDX_ERR_BAD_PAGE, "Cannot read index node at %lx in %s", 0, block, op);
+        return nullptr;
+    }
+    return read_page(op, block, depth == 0 ? 0 : IDX_PAGE_MIN);
+}
+
 void write_page(tree_op& op, int32_t block, index_page* p) {
     uint8_t flags = p->flags;
     p->flags = 0;
@@ -212,11 +222,8 @@ bool rebalance(tree_op& op, index_page* par, int s) {
 
 // Removes the largest entry of the subtree at block into out, rebalancing on the way back up.
 bool take_last(tree_op& op, int32_t block, index_entry* out, int depth) {
-    index_page* p = depth < IDX_MAX_DEPTH ? read_page(op, block) : nullptr;
-    if (!p) {
-        if (depth >= IDX_MAX_DEPTH) page_error(IDX_ERR_BAD_PAGE, "Cannot read index node at %lx in %s", 0, block, op);
-        return false;
-    }
+    index_page* p = page_at_depth(op, block, depth);
+    if (!p) return false;
     if (p->count == 0) {
         page_error(IDX_ERR_BAD_COUNT, "Bad count %d in index node at %lx in %s", 0, block, op);
         release_page(p);
@@ -243,11 +250,7 @@ bool matches(const index_entry* a, const tree_op& op) { return idx_compare(a, op
 
 walk_result walk(tree_op& op, int32_t block, int depth) {
     if (block == 0) return GO_ON;
-    if (depth >= IDX_MAX_DEPTH) {
-        page_error(IDX_ERR_BAD_PAGE, "Cannot read index node at %lx in %s", 0, block, op);
-        return FAILED;
-    }
-    index_page* p = read_page(op, block, depth == 0 ? 0 : IDX_PAGE_MIN);
+    index_page* p = page_at_depth(op, block, depth);
     if (!p) return FAILED;
     int i = position(p, op.key);
     int32_t child = child_at(p, i);
@@ -321,9 +324,8 @@ walk_result walk(tree_op& op, int32_t block, int depth) {
     if (q->right != 0) {
         int32_t b = q->right;
         for (int d = depth + 1;; d++) {
-            index_page* c = d < IDX_MAX_DEPTH ? read_page(op, b) : nullptr;
+            index_page* c = page_at_depth(op, b, d);
             if (!c) {
-                if (d >= IDX_MAX_DEPTH) page_error(IDX_ERR_BAD_PAGE, "Cannot read index node at %lx in %s", 0, b, op);
                 release_page(p);
                 return FAILED;
             }
@@ -355,11 +357,7 @@ insert_result insert(tree_op& op, int32_t block, index_entry* out, int depth) {
         out->right = 0;
         return PROMOTE;
     }
-    if (depth >= IDX_MAX_DEPTH) {
-        page_error(IDX_ERR_BAD_PAGE, "Cannot read index node at %lx in %s", 0, block, op);
-        return INSERT_FAILED;
-    }
-    index_page* p = read_page(op, block, depth == 0 ? 0 : IDX_PAGE_MIN);
+    index_page* p = page_at_depth(op, block, depth);
     if (!p) return INSERT_FAILED;
     int i = position(p, op.key);
     if (i + 1 < p->count && idx_compare(&p->entries[i + 1], op.key) == 0) {

@@ -7,8 +7,6 @@
 #include "core/cache.h"
 #include "core/fileio.h"
 
-extern const char* rec_stub_message; // what the lock wait put on the message line
-extern void (*rec_stub_on_message)(); // called when the lock wait shows it
 
 namespace {
 
@@ -405,36 +403,17 @@ TEST_F(RecordFiles, TwoInstancesInMultiUserModeShareAFile) {
     write_new(text_of(10)); // creates the file
     rec_close_file(current());
 
-    static int ready[2], waiting[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(waiting), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        extent* e = rec_hold_lock(); // the file is opened anew in this process
-        char c = 'r';
-        bool ok = e != nullptr && write(ready[1], &c, 1) == 1;
-        ok = ok && read(waiting[0], &c, 1) == 1; // the other instance now waits for the lock
+    pid_t child = fork_lock_holder([] {
         Bytes mine = text_of(10, 9);
         record_address a{0, 0, 0};
         rec_write(10, false, &a, mine.data());
-        rec_release_lock(e);
-        _exit(ok && a.block == 2 ? 0 : 1);
-    }
-    char c;
-    ASSERT_EQ(read(ready[0], &c, 1), 1);
+        return a.block == 2;
+    });
+    ASSERT_GT(child, 0);
     Bytes ours = text_of(10, 4);
-    rec_stub_message = nullptr;
-    rec_stub_on_message = [] {
-        char w = 'w';
-        if (write(waiting[1], &w, 1) != 1) std::abort();
-    };
     record_address a = write_new(ours); // waits until the child lets go
-    rec_stub_on_message = nullptr;
     EXPECT_STREQ(rec_stub_message, "File locked . . .");
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(lock_wait_ends(child));
     EXPECT_EQ(a.block, 3) << "the header was re-read under the lock";
     Bytes f = bytes("shared.qax");
     EXPECT_EQ(int_at(f, 8), 4) << "and written back before the lock was let go";

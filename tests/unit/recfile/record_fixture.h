@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/blocklink.h"
@@ -18,6 +20,42 @@
 #include "core/job.h"
 #include "core/recfile.h"
 #include "core/runstate.h"
+
+extern const char* rec_stub_message;  // what the lock wait put on the message line
+extern void (*rec_stub_on_message)(); // called when the lock wait shows it
+
+// Another instance: a child process that takes the current file's lock, waits until this
+// process shows "File locked . . .", runs `then` under the lock and lets it go. lock_wait_ends
+// gives whether the child did all that. The file must not be open in this process when the child
+// is made (an open file would share its lock with the child).
+inline int lock_ready[2], lock_waiting[2];
+inline pid_t fork_lock_holder(bool (*then)()) {
+    if (pipe(lock_ready) != 0 || pipe(lock_waiting) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        extent* e = rec_hold_lock(); // the file is opened anew in this process
+        char c = 'r';
+        bool ok = e != nullptr && write(lock_ready[1], &c, 1) == 1;
+        ok = ok && read(lock_waiting[0], &c, 1) == 1 && then();
+        rec_release_lock(e);
+        _exit(ok ? 0 : 1);
+    }
+    char c;
+    if (child < 0 || read(lock_ready[0], &c, 1) != 1) return -1;
+    rec_stub_message = nullptr;
+    rec_stub_on_message = [] {
+        char w = 'w';
+        if (write(lock_waiting[1], &w, 1) != 1) std::abort();
+    };
+    return child;
+}
+inline bool lock_wait_ends(pid_t child) {
+    rec_stub_on_message = nullptr;
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int* p : {lock_ready, lock_waiting}) close(p[0]), close(p[1]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 struct RecordFiles : ::testing::Test {
     std::string dir;
