@@ -27,12 +27,16 @@ int16_t mem_threshold = 30;
 farptr mem_list_head = FAR_NULL;
 bool mem_status_on = false;
 
+void mem_set_start_figures(int32_t far_k, int32_t near_k) {
+    mem_start_far_k = far_k;
+    mem_start_near_k = near_k;
+    int32_t t = far_k / 10;
+    mem_threshold = static_cast<int16_t>(t < 30 ? 30 : (t > 32767 ? 32767 : t));
+}
+
 void mem_init_figures(const void* stack_local) {
     int32_t f = mem_far_left_kb();
-    mem_start_near_k = f / 10;
-    mem_start_far_k = f - f / 10;
-    int32_t t = mem_start_far_k / 10;
-    mem_threshold = static_cast<int16_t>(t < 30 ? 30 : (t > 32767 ? 32767 : t));
+    mem_set_start_figures(f - f / 10, f / 10);
     mem_stack_base = mem_lowest_stack = reinterpret_cast<uintptr_t>(stack_local);
     mem_most_stack = 0;
 }

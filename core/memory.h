@@ -58,6 +58,8 @@ extern const int32_t mem_counted_extra;
 // Sets the start figures from the free far memory F (KB): far F - F/10, near F/10, the threshold
 // max(30, far/10); the stack base and lowest stack become the address of the caller's local.
 void mem_init_figures(const void* stack_local);
+// Sets the start figures to far_k and near_k, and the threshold from far_k as above.
+void mem_set_start_figures(int32_t far_k, int32_t near_k);
 
 // --- Buffers -------------------------------------------------------------------------------------
 // size bytes copied from the source, or zeroed for a null source. Exhausted memory (twice, with a

@@ -41,10 +41,7 @@ void quaxinit(int argc, char** argv, const char* /*arguments*/) {
         int local = 0;
         mem_init_figures(&local);
         // The figures as found, not shared out as the windowed program does.
-        mem_start_far_k = mem_far_left_kb();
-        mem_start_near_k = mem_near_left_kb();
-        int32_t t = mem_start_far_k / 10;
-        mem_threshold = static_cast<int16_t>(t < 30 ? 30 : (t > 32767 ? 32767 : t));
+        mem_set_start_figures(mem_far_left_kb(), mem_near_left_kb());
         entry_keep_paths();
         entry_first_init_rest();
     } else {
