@@ -85,7 +85,10 @@ static int32_t rec_alloc_block(uint8_t flags, extent* e) {
     if (root != 0) {
         const uint8_t* p = rec_read_block(REC_BLOCK, e, root);
         if (!p) return 0;
-        if (!rec_is_free(p)) {
+        // A free big block lies at a multiple of 16 and says it is big: a small block taken as
+        // big would be written over the 15 blocks after it.
+        bool fits = !big || (root % REC_BIG_SPAN == 0 && (p[4] & REC_BIG));
+        if (!fits || !rec_is_free(p)) {
             // The list is broken: it is dropped and the block taken from the end of the file.
             if (rec_mem_status()) err_raise(20110, "Bad delete root in", e->name);
             root = 0;

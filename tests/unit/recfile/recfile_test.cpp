@@ -276,6 +276,19 @@ TEST_F(RecordFiles, WithMemStatusTheFileLayersConsistencyErrorsAreReported) {
     EXPECT_EQ(err_number, 20110);
     EXPECT_EQ(n.block, 3) << "the list is dropped and the block taken from the end";
     EXPECT_EQ(read_back(b, 10), text_of(10)) << "the live block is left alone";
+
+    // A big delete root that names a free small block: taking it as big would write over the
+    // 15 blocks after it.
+    err_clear();
+    record_address s = write_new(text_of(10)), live = write_new(text_of(20, 3));
+    rec_delete(&s); // s is free and small, with live right after it
+    current()->header.small_root = 0;
+    current()->header.big_root = s.block;
+    record_address big = write_new(text_of(300));
+    EXPECT_EQ(err_number, 20110);
+    EXPECT_EQ(big.block % 16, 0);
+    EXPECT_NE(big.block, s.block);
+    EXPECT_EQ(read_back(live, 20), text_of(20, 3));
 }
 
 TEST_F(RecordFiles, AFileThatCannotBeUsedGetsNoNumberAndNoExtent) {
