@@ -336,9 +336,13 @@ quax* run_line(int line_flag) {
     quax result{};
     line_record* r = line_of(l);
     if (r->count) {
+        // The text errors name is this line's while it runs, and the caller's again afterwards:
+        // a line that has ended may be freed, and nothing may keep pointing into it.
+        const char* outer_text = run_line_text;
         run_line_text = line_text(r);
         int index = r->count;
         eval_line(line_flag, index);
+        run_line_text = outer_text;
         quaxcpy(&result, run_pop_operand());
         if (state_has(exit_requested)) result = {};
     }
