@@ -33,7 +33,7 @@ fuzz: deps
 	@cmake --build build-fuzz -j $(JOBS)
 	@for f in build-fuzz/fuzz_*; do [ -x "$$f" ] || continue; n=$$(basename $$f); \
 	  mkdir -p build-fuzz/corpus/$$n; echo "== $$n"; \
-	  "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$n || exit 1; done
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build-fuzz/ build-fuzz/corpus/$$n || exit 1; done
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -116,10 +116,10 @@ quax* call_with(builtin_handler h, quax* const* args, std::index_sequence<I...>)
 template <size_t... N>
 quax* call_counted(builtin_handler h, int count, quax* const* args, std::index_sequence<N...>) {
     quax* result = nullptr;
-    ((count == static_cast<int>(N) ? (result = call_with(h, args, std::make_index_sequence<N>{}),
-                                      true)
-                                   : false) ||
-     ...);
+    (void)((count == static_cast<int>(N) ? (result = call_with(h, args, std::make_index_sequence<N>{}),
+                                            true)
+                                         : false) ||
+           ...);
     return result;
 }
 
@@ -300,8 +300,8 @@ constexpr const char* core_classes[] = {
     "class:rule obj att prob val ptr str fnd klen type",
     "class:win title parent:winpos parent:wininp text type level magic flrco attr msg",
     "class:winpos row col len wid rowoff coloff currow curcol curline mouserow mousecol",
-    "class:wininp inprow inpcol inpwid inplen inpaft inpafter inpbefore prefix copy save before "
-    "after idle",
+    ("class:wininp inprow inpcol inpwid inplen inpaft inpafter inpbefore prefix copy save before "
+     "after idle"),
 };
 
 // The core built-ins in registration order; the count of each is its handler's.
