@@ -1,11 +1,13 @@
 // Fuzz target: a record file made of the fuzzer's bytes, opened as a data file. Its records are
 // enumerated and read, the index is searched every way, one entry is inserted and one deleted,
-// one record is written and one deleted. Every step must end, with or without an error.
+// one record is written and one deleted. Every step must end, with or without an error; a fatal
+// error (a damaged tree may raise one) ends only its input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/cache.h"
@@ -16,24 +18,26 @@
 #include "core/recfile.h"
 #include "core/runstate.h"
 #include "core/value.h"
+#include "fuzz/harness.h"
 
 namespace {
 
 std::string data_file;
 
 void start() {
-    // Not under /tmp: every path component is looked up without regard to case, and /tmp is
-    // crowded.
-    char templ[] = "/var/tmp/quaxfuzzXXXXXX";
-    if (!mkdtemp(templ)) std::abort();
-    std::string dir = templ;
-    ini_ram_drive = strdup((dir + "/").c_str());
-    state_set(startup_complete);
+    fuzz::start();
+    // A directory of its own where directories are small: every path component is looked up
+    // without regard to case.
+    std::string dir = "/dev/shm/quax-fuzz-rec-" + std::to_string(getpid());
+    mkdir(dir.c_str(), 0700);
+    ini_ram_drive = strdup((dir + "/").c_str()); // the swap file lies here too
     job_select(0);
-    rec_alloc_buffers();
-    rec_prepare_swap_file();
-    rec_open_swap_file();
     data_file = dir + "/fuzz.qax";
+    std::atexit([] {
+        unlink(data_file.c_str());
+        std::string d = ini_ram_drive;
+        rmdir(d.substr(0, d.size() - 1).c_str());
+    });
 }
 
 quax int_value(int32_t k) {
@@ -42,13 +46,7 @@ quax int_value(int32_t k) {
     return q;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
-    static bool started = (start(), true);
-    (void)started;
-    // The first two bytes choose the keys and the mode (multi-user or not); the rest is the file.
-    if (size < 2) return 0;
+void run(const uint8_t* bytes, size_t size) {
     int32_t k = bytes[0] * 7 + 1;
     bool multi = bytes[1] & 1;
     FILE* f = std::fopen(data_file.c_str(), "wb");
@@ -59,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     if (multi) ini_flags |= INI_MULTIUSER;
     else ini_flags &= static_cast<uint16_t>(~INI_MULTIUSER);
     ini_flags |= INI_MEM_STATUS;
+    rec_alloc_buffers();
+    rec_prepare_swap_file();
+    rec_open_swap_file();
     rec_use_file(1, false, data_file.c_str());
     static uint8_t buffer[6144];
 
@@ -97,9 +98,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     rec_write(static_cast<uint16_t>(bytes[0] * 5), false, &fresh, buffer);
     err_clear();
     if (some.block) rec_delete(&some);
-    err_clear();
-    rec_open_swap_file(); // every data file closed, numbering from the start
-    cache_purge_blocks(); // the cached pages go, as the memory flush would drop them
-    err_clear();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    static bool started = (start(), true);
+    (void)started;
+    // The first two bytes choose the keys and the mode (multi-user or not); the rest is the file.
+    if (size < 2) return 0;
+    if (setjmp(fuzz::fatal_jump) == 0) {
+        fuzz::armed = true;
+        run(bytes, size);
+    }
+    // Whether the input ended or a fatal error ended it: every record file is closed and its
+    // cached pages dropped before the harness closes what is left.
+    fuzz::armed = false;
+    state_clear(flush_barred);
+    rec_close_all(false);
+    cache_purge_blocks();
+    fuzz::finish();
     return 0;
 }
