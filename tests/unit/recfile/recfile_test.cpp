@@ -235,6 +235,18 @@ TEST_F(RecordFiles, TheOpenFileTableNumbersEachFileOnce) {
     EXPECT_EQ(current()->number, 2);
     rec_leave_level(2);
     EXPECT_EQ(rec_job_file(), 2);
+
+    // Long host paths are never cut: two that share their first 100 characters are two files,
+    // and one too long for any path is refused with no number given.
+    std::string deep = dir + "/" + std::string(100, 'd');
+    std::filesystem::create_directory(deep);
+    EXPECT_EQ(rec_use_file(4, false, (deep + "/first.qax").c_str()), 1);
+    EXPECT_EQ(rec_use_file(5, false, (deep + "/second.qax").c_str()), 1);
+    EXPECT_EQ(rec_job_file(), 5);
+    err_clear();
+    EXPECT_EQ(rec_use_file(6, false, (deep + "/" + std::string(300, 'x') + ".qax").c_str()), 0);
+    EXPECT_EQ(err_number, 105);
+    EXPECT_EQ(rec_job_file(), 5);
 }
 
 TEST_F(RecordFiles, JobsWithoutADataFileMoveToTheFirstOneSelected) {
