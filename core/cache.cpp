@@ -224,6 +224,9 @@ void cache_add(char kind, void* entry) {
         return false;
     });
     if (!stored && state_has(caches_building)) err_raise(10201, "Cannot load cache");
+    // A crowded table makes every miss walk its whole probe sequence: the next memory check
+    // flushes it, so a long loop that makes many values never slows to a crawl.
+    if (!stored) state_set(memory_low);
 }
 
 void cache_purge_blocks() {

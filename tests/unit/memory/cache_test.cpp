@@ -106,6 +106,7 @@ TEST_F(Caches, AFullProbeSequenceLeavesTheEntryUncachedUnlessBuilding) {
     }
     EXPECT_EQ(cache_find('r', 0, v[3]), v[3]);
     EXPECT_EQ(cache_find('r', 0, v[4]), nullptr);
+    EXPECT_TRUE(state_has(memory_low)) << "the next memory check flushes the crowded table";
     state_clear(startup_complete);
     state_set(caches_building);
     EXPECT_EXIT(cache_add('r', v[4]), ::testing::ExitedWithCode(1), "Cannot load cache");
