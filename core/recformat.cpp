@@ -174,7 +174,8 @@ static void rec_read_chain(uint32_t n, extent* e, int32_t block, uint8_t* buffer
 }
 
 static void rec_write_chain(uint32_t n, bool in_place, record_address* address, const uint8_t* data, extent* e) {
-    uint8_t flags = n >= REC_BIG_LENGTH ? REC_BIG | REC_FIRST : REC_FIRST;
+    // A record written in place (an index page) is one big block whatever its length.
+    uint8_t flags = n >= REC_BIG_LENGTH || in_place ? REC_BIG | REC_FIRST : REC_FIRST;
     int32_t old_next = 0;
     bool fresh = false;
     if (address->block == 0) {
@@ -182,7 +183,6 @@ static void rec_write_chain(uint32_t n, bool in_place, record_address* address, 
         if (b == 0) return;
         *address = record_address{b, 0, e->number};
         fresh = true;
-        if (in_place) flags |= REC_BIG;
     } else if (in_place) {
         flags |= REC_BIG;
     } else {

@@ -127,6 +127,14 @@ TEST_F(RecordFiles, TheLengthOfTheFirstWriteDecidesTheBlockSize) {
         EXPECT_EQ(f[static_cast<size_t>(a.block) * 64 + 4] & 0x02, 0x02) << "the first block is marked";
         EXPECT_EQ(read_back(a, c.length), data) << c.length << " bytes";
     }
+
+    // A record written in place is one big block, however short.
+    Bytes page = text_of(100, 5);
+    record_address a{0, 0, 0}, after = write_new(text_of(10, 6));
+    rec_write(100, true, &a, page.data());
+    EXPECT_EQ(a.block % 16, 0);
+    EXPECT_EQ(bytes("data.qax")[static_cast<size_t>(a.block) * 64 + 4], 0x03);
+    EXPECT_EQ(read_back(after, 10), text_of(10, 6)) << "nothing written over the blocks after it";
 }
 
 TEST_F(RecordFiles, ARewriteKeepsTheBlockSizeAndFreesWhatIsLeftOver) {
