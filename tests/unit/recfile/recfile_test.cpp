@@ -128,8 +128,9 @@ TEST_F(RecordFiles, TheLengthOfTheFirstWriteDecidesTheBlockSize) {
         EXPECT_EQ(read_back(a, c.length), data) << c.length << " bytes";
     }
 
-    // A record written in place is one big block, however short.
+    // A record written in place is one big block, however short (its buffer is a whole page).
     Bytes page = text_of(100, 5);
+    page.resize(1024);
     record_address a{0, 0, 0}, after = write_new(text_of(10, 6));
     rec_write(100, true, &a, page.data());
     EXPECT_EQ(a.block % 16, 0);
