@@ -1,6 +1,7 @@
 // Source files: project names, the command line's words, method headers, reading a source into
 // method pages, and the method index of a real data file.
 #include "tests/unit/recfile/record_fixture.h"
+#include "tests/unit/text_of.h"
 
 #include <csignal>
 #include <fstream>
@@ -281,14 +282,6 @@ TEST_F(MethodIndex, AFailedWriteIsNoSuccessAndLosesNothing) {
 
 namespace {
 
-quax* text_of(std::initializer_list<const char*> lines) {
-    quax* top = nullptr;
-    for (const char* l : lines) {
-        quax* line = text_append_line(l, top);
-        if (!top) top = line;
-    }
-    return top;
-}
 
 TEST_F(MethodIndex, AddAndDeleteAMethodText) {
     class_add_loaded_file(path("proj.q").c_str());

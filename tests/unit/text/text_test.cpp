@@ -1,5 +1,6 @@
 // Texts as chains of lines: appending, navigation, tab expansion and the Text built-ins.
 #include <gtest/gtest.h>
+#include "tests/unit/text_of.h"
 #include <string>
 #include <vector>
 #include "core/arena.h"
@@ -15,15 +16,6 @@ namespace {
 
 using Texts = InMemory;
 
-// A text in memory of the given lines; gives the top line.
-quax* text_of(std::initializer_list<const char*> lines) {
-    quax* top = nullptr;
-    for (const char* l : lines) {
-        quax* line = text_append_line(l, top);
-        if (!top) top = line;
-    }
-    return top;
-}
 
 std::string chars(quax* line) {
     line_record* r = line_get(line);
