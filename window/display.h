@@ -1,0 +1,43 @@
+// The display layer: everything the window system shows goes through these operations. Each
+// exists twice with the same arguments: the quaxwin form (window/win/display.cpp, top-level
+// windows drawn in a fixed cell font) and the quaxdos form (dos/screen.cpp, framed rectangles on
+// one shared text screen). Rows and columns are screen coordinates (0-based) unless an operation
+// says otherwise; attributes have the foreground in the low nibble and the background above.
+#pragma once
+#include <cstdint>
+#include "window/window.h"
+
+void disp_init();
+void disp_set_mode(uint8_t mode);
+void disp_restore_mode();
+void disp_clear_screen();
+// count copies of ch at row, col of window w in attribute attr.
+void disp_fill_cells(int16_t row, int16_t col, uint8_t ch, int16_t count, uint8_t attr,
+                     window_record* w);
+// count cells of one row from the two arrays.
+void disp_draw_cells(int16_t row, int16_t col, int16_t count, const uint8_t* attrs,
+                     const uint8_t* chars, window_record* w);
+// The text one cell per character on the current window; the count drawn (0 for null).
+int16_t disp_write_string(int16_t row, int16_t col, uint8_t attr, const char* text);
+// Attribute of a colour slot of a window type (the same code in both programs).
+uint8_t disp_slot_attribute(uint8_t type_index, uint8_t slot);
+// The 11 frame characters of the current window.
+const char* disp_box_chars();
+void win_show_memory_status();
+bool disp_set_cursor(int16_t row, int16_t col);
+// Screen position of the current window's cursor; true when it lies outside the screen.
+bool win_cursor_screen_pos(int16_t* col, int16_t* row);
+bool disp_show_cursor(bool on);                       // the previous state
+const char* disp_set_cursor_shape(const char* shape); // the previous shape, "b", "l" or "o"
+// Scrolls a rectangle of the current window's text area by n lines (up for n > 0, down for
+// n < 0, cleared for 0), on the screen and in its buffers.
+void win_scroll_region(int16_t n, int16_t row, int16_t col, int16_t cols, int16_t rows);
+void win_scroll(int16_t n);
+void disp_open_window();
+void disp_save_background();
+void disp_restore_background();
+void disp_save_screen(saved_background* image);
+void disp_activate_window(saved_background* image);
+void disp_busy(bool on);
+bool disp_delay(int32_t hundredths);  // true when a key ended the wait
+int32_t disp_read_clock();            // hundredths of a second since midnight
