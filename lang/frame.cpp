@@ -1,5 +1,6 @@
 // The interpreter's frames, blocks and calls (see frame.h).
 #include "lang/frame.h"
+#include "window/magic.h"
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -21,7 +22,6 @@
 // (lang/break_stub.cpp) and brace expansion of texts (lang/expand_stub.cpp).
 int inp_pending_key();
 int run_check_break(int flag, quax* line);
-char* magic_expand(const char* text, int flag);
 
 quax run_frame = {};
 int16_t run_depth = 0;
@@ -350,7 +350,7 @@ quax* quax_builtin_do(quax* text, quax* job) {
         int16_t previous = n ? job_select(n - 1) : -1;
         const char* t = qtos(text);
         if (t && *t) {
-            char* expanded = magic_expand(t, 1);
+            char* expanded = magic_expand(true, t);
             quax* v = stoq(expanded ? expanded : t);
             if (expanded) mem_far_free(expanded, "QUAXINT");
             out = run_eval_text(v, nullptr);
