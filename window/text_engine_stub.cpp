@@ -12,3 +12,6 @@
 [[gnu::weak]] void win_repaint(window_record*) {}
 [[gnu::weak]] void win_repaint_region(int16_t, int16_t, int16_t, int16_t, window_record*) {}
 [[gnu::weak]] void win_draw_message(int, const char*, window_record*) {}
+[[gnu::weak]] uint8_t win_read_cell(char) { return ' '; }
+[[gnu::weak]] void win_shift_chars(int16_t) {}
+[[gnu::weak]] extern const char win_continue_marker[] = "goat";

@@ -24,3 +24,6 @@ void win_repaint(window_record* w);
 void win_repaint_region(int16_t row, int16_t col, int16_t rows, int16_t cols, window_record* w);
 void win_draw_hline(int16_t row, int16_t col, int16_t n);
 void win_draw_message(int pad, const char* text, window_record* w);
+// The continue marker: win_draw_message shows it when handed this very pointer, never for a
+// message text that merely reads the same.
+extern const char win_continue_marker[];

@@ -4,11 +4,12 @@
 #include "core/memory.h"
 #include "lang/builtin.h"
 #include "lang/parse.h"
+#include "window/window.h"
 
 std::string interp_said, interp_boxes;
 
-// The window system's share, as the interpreter sees it.
-void win_say(const char* text) { interp_said += text ? text : ""; }
+// What the program says reaches the window it runs in; the text engine's writer collects it.
+void win_put_text(const char* text) { interp_said += text ? text : ""; }
 int msg_box_text(const char* title, const char* text, const char*) {
     interp_boxes += std::string(title ? title : "") + ": " + (text ? text : "") + "|";
     return 1;
@@ -31,12 +32,16 @@ void Interp::SetUp() {
     job_free_all();
     job_select(0);
     run_push_first_frame();
+    // The program talks to a window of its own, at level 0 so that no frame's end closes it.
+    if (video.screen_rows <= 0) video.screen_rows = 25, video.screen_cols = 80;
+    win_create(1, 1, 20, 70, -1, nullptr, "Interp", nullptr, nullptr, nullptr);
     interp_said.clear();
     interp_boxes.clear();
 }
 
 void Interp::TearDown() {
     err_clear();
+    while (win_delete()) {}
     run_pop_all_frames();
     job_free_all();
     interpreter_state = 0;
