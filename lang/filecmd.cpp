@@ -269,14 +269,14 @@ quax* file_builtin_chdir(quax* path) {
     char full[FIO_NAME_SIZE];
     if (!util_file_path(full, text, nullptr)) return nullptr;
     std::string dir = full;
-    // A path with a '.' is taken to end in a file name, unless it names a directory itself.
+    // A path whose last name has a '.' is taken to end in a file name, unless it names a
+    // directory itself (a '.' in the directories above says nothing of it).
     std::string host = host_of(full);
     os_file_info info{};
     bool directory = !host.empty() && os_file_status(host.c_str(), &info) && info.directory;
-    if (!directory && dir.find('.') != std::string::npos) {
-        size_t cut = dir.rfind('\\');
+    const size_t cut = dir.rfind('\\');
+    if (!directory && cut != std::string::npos && dir.find('.', cut) != std::string::npos)
         dir.resize(cut <= 2 ? 3 : cut); // "C:\" stays the root
-    }
     if (dir.size() >= 2 && dir[1] == ':' && upper(dir[0]) != path_current_drive()) {
         os_clear_error();
         return nullptr; // no other drive exists here

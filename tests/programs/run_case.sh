@@ -6,6 +6,7 @@
 # line. What must come out is given by these files (each may also be given for one program only,
 # as NAME.quaxdos or NAME.quaxwin, which then wins):
 #   args        the command line, one word per line (a word may hold blanks); default: CASE.q
+#   env         settings for the run, one NAME=VALUE a line (QUAX_CLOCK pins the clock)
 #   status      the exit status; default 0
 #   stdout      the standard output, exactly
 #   stderr_has  lines that must each appear in the standard error
@@ -19,7 +20,7 @@ set -u
 program=$(realpath "$1") case_dir=$(realpath "$2") scratch=$3
 name=$(basename "$case_dir")
 prog_name=$(basename "$program")
-control='^(args|status|stdout|stderr_has|expect|keys|screen|only|skip|step[0-9]+)(\.quax(dos|win))?$'
+control='^(args|env|status|stdout|stderr_has|expect|keys|screen|only|skip|step[0-9]+)(\.quax(dos|win))?$'
 
 pick() { # the file NAME of a folder, its form for this program first
     if [ -e "$1/$2.$prog_name" ]; then echo "$1/$2.$prog_name"; elif [ -e "$1/$2" ]; then echo "$1/$2"; fi
@@ -51,7 +52,11 @@ run_step() { # folder, label, step number
     local args=("$name.q") argsf
     argsf=$(pick "$dir" args)
     if [ -n "$argsf" ]; then mapfile -t args < "$argsf"; fi
-    local env=(QUAX_DISPLAY=headless)
+    local env=(QUAX_DISPLAY=headless) envf setting
+    envf=$(pick "$dir" env)
+    if [ -n "$envf" ]; then
+        while IFS= read -r setting; do [ -n "$setting" ] && env+=("$setting"); done < "$envf"
+    fi
     local keys; keys=$(pick "$dir" keys)
     [ -n "$keys" ] && env+=(QUAX_KEYS="$keys")
     local screen; screen=$(pick "$dir" screen)
