@@ -1,5 +1,6 @@
 // The interpreter's frames, blocks and calls (see frame.h).
 #include "lang/frame.h"
+#include "window/magic.h"
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/job.h"
 #include "core/memory.h"
 #include "core/runstate.h"
+#include "core/store.h"
 #include "core/store_seams.h"
 #include "core/store_stub.h"
 #include "lang/eval.h"
@@ -21,7 +23,6 @@
 // (lang/break_stub.cpp) and brace expansion of texts (lang/expand_stub.cpp).
 int inp_pending_key();
 int run_check_break(int flag, quax* line);
-char* magic_expand(const char* text, int flag);
 
 quax run_frame = {};
 int16_t run_depth = 0;
@@ -350,7 +351,7 @@ quax* quax_builtin_do(quax* text, quax* job) {
         int16_t previous = n ? job_select(n - 1) : -1;
         const char* t = qtos(text);
         if (t && *t) {
-            char* expanded = magic_expand(t, 1);
+            char* expanded = magic_expand(true, t);
             quax* v = stoq(expanded ? expanded : t);
             if (expanded) mem_far_free(expanded, "QUAXINT");
             out = run_eval_text(v, nullptr);
@@ -530,6 +531,27 @@ int run_builtin_find(quax* class_value, quax* method, run_builtin* out) {
 
 // --- Storing frames ------------------------------------------------------------------------------
 
+static std::vector<quax> run_held;
+
+int run_hold_line(quax* line) {
+    run_held.push_back({});
+    quaxcpy(&run_held.back(), line_value(line));
+    return static_cast<int>(run_held.size()) - 1;
+}
+
+void run_rehold_line(int hold, quax* line) {
+    if (hold >= 0 && hold < static_cast<int>(run_held.size())) quaxcpy(&run_held[hold], line_value(line));
+}
+
+quax* run_held_line(int hold) {
+    if (hold < 0 || hold >= static_cast<int>(run_held.size())) return nullptr;
+    return line_value(&run_held[hold]);
+}
+
+void run_release_line(int hold) {
+    if (hold >= 0 && hold < static_cast<int>(run_held.size())) run_held.resize(hold);
+}
+
 void run_store_frames() {
     quax* top = run_frame_head();
     if (!top) return;
@@ -542,6 +564,8 @@ void run_store_frames() {
         quax* from = &frame_entry(f, 1)->value;
         f = q_is_null(from) ? nullptr : val_get_record(from);
     }
+    // Held lines become references to their records, as the frames' own lines do.
+    for (quax& h : run_held) store_prepare_value(1, &h, nullptr, nullptr);
     quaxcpy(&run_stored_top, top);
     run_frame = {};
     run_current_line = nullptr;

@@ -6,11 +6,11 @@
 # line. What must come out is given by these files (each may also be given for one program only,
 # as NAME.quaxdos or NAME.quaxwin, which then wins):
 #   args        the command line, one word per line (a word may hold blanks); default: CASE.q
-#   env         settings for the run, one NAME=VALUE a line (QUAX_CLOCK pins the clock)
 #   status      the exit status; default 0
 #   stdout      the standard output, exactly
 #   stderr_has  lines that must each appear in the standard error
 #   expect/     files that must exist afterwards with exactly these bytes (names without case)
+#   env         settings for the run, one NAME=VALUE a line
 #   keys        a key script (QUAX_KEYS); screen: the screen dump expected at exit (QUAX_SCREEN)
 #   only        the programs the case is for, one per line; default both
 #   skip        the reason the case cannot run yet: it is reported as skipped (status 77)
@@ -52,11 +52,9 @@ run_step() { # folder, label, step number
     local args=("$name.q") argsf
     argsf=$(pick "$dir" args)
     if [ -n "$argsf" ]; then mapfile -t args < "$argsf"; fi
-    local env=(QUAX_DISPLAY=headless) envf setting
+    local env=(QUAX_DISPLAY=headless) envf
     envf=$(pick "$dir" env)
-    if [ -n "$envf" ]; then
-        while IFS= read -r setting; do [ -n "$setting" ] && env+=("$setting"); done < "$envf"
-    fi
+    if [ -n "$envf" ]; then mapfile -t -O 1 env < <(grep -v '^$' "$envf"); fi
     local keys; keys=$(pick "$dir" keys)
     [ -n "$keys" ] && env+=(QUAX_KEYS="$keys")
     local screen; screen=$(pick "$dir" screen)
