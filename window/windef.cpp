@@ -97,7 +97,7 @@ void win_item(quax* keyword, quax* attributes) {
     err_raise(222, "Unknown window item", k);
 }
 
-bool win_inline_item(bool printing, win_writer writer, const char* content) {
+bool win_inline_item(bool printing, magic_writer writer, const char* content) {
     const char kind = inline_kind(content);
     if (!kind) return false;
     window_record* w = cur_window;

@@ -168,7 +168,7 @@ void win_close_message();
 
 // --- Writing into the current window -------------------------------------------------------------
 // The colour slot a text names ("0".."5", "n", "l", "h", "b"); kept in the member "attr".
-uint8_t win_set_attribute(const char* text);
+int16_t win_set_attribute(const char* text);
 // The cursor to 1-based row and column (negative from the bottom or right, 0 keeps it).
 void win_move_to(int16_t row, int16_t col);
 void win_move_by(int16_t rows, int16_t cols);
@@ -189,10 +189,7 @@ void win_char_shift(int16_t n);
 // --- Window definition items ---------------------------------------------------------------------
 // One item of a definition block: menus, field items and window members.
 void win_item(quax* keyword, quax* attributes);
-using win_writer = void (*)(const char* text);
-// The content of a {expression} when it is an inline item: the item is made (on the first pass)
-// and its display text written; true then, and the content is not evaluated.
-bool win_inline_item(bool printing, win_writer writer, const char* content);
+// win_inline_item, asked by the expander for every {expression}, is declared in window/magic.h.
 
 // --- Built-ins -----------------------------------------------------------------------------------
 quax* win_builtin_add();
