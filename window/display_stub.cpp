@@ -28,3 +28,11 @@
 [[gnu::weak]] void disp_save_screen(saved_background*) {}
 [[gnu::weak]] void disp_activate_window(saved_background*) {}
 [[gnu::weak]] void disp_busy(bool) {}
+[[gnu::weak]] const char* disp_box_chars() { return "           "; }
+[[gnu::weak]] bool win_cursor_screen_pos(int16_t* col, int16_t* row) {
+    if (!cur_window) return true;
+    *row = static_cast<int16_t>(cur_window->row + cur_window->currow + cur_window->menu_rows);
+    *col = static_cast<int16_t>(cur_window->col + cur_window->curcol);
+    return false;
+}
+[[gnu::weak]] void win_scroll_region(int16_t, int16_t, int16_t, int16_t, int16_t) {}
