@@ -34,7 +34,7 @@ bool input_active(const window_record* w) {
 
 // --- Helpers -------------------------------------------------------------------------------------
 
-int16_t win_set_attribute(const char* text) {
+uint8_t win_set_attribute(const char* text) {
     window_record* w = cur_window;
     if (!w) return 0;
     if (!text) text = "1";

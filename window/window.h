@@ -168,7 +168,7 @@ void win_close_message();
 
 // --- Writing into the current window -------------------------------------------------------------
 // The colour slot a text names ("0".."5", "n", "l", "h", "b"); kept in the member "attr".
-int16_t win_set_attribute(const char* text);
+uint8_t win_set_attribute(const char* text);
 // The cursor to 1-based row and column (negative from the bottom or right, 0 keeps it).
 void win_move_to(int16_t row, int16_t col);
 void win_move_by(int16_t rows, int16_t cols);
