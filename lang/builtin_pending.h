@@ -9,6 +9,8 @@
 #include "lang/event.h"
 #include "lang/filecmd.h"
 #include "lang/frame.h"
+#include "lang/indexfield.h"
+#include "lang/keyrule.h"
 #include "lang/statement.h"
 #include "lang/time.h"
 
@@ -53,11 +55,6 @@
     X(quax_builtin_rebuild, "Quax:Rebuild", 0)                                                    \
     X(quax_builtin_sound, "Quax:Sound", 2)                                                        \
     X(entry_quax_system, "Quax:System", 1)                                                        \
-    X(key_builtin_add, "Key:Add", 1)                                                              \
-    X(key_builtin_del, "Key:Del", 1)                                                              \
-    X(key_builtin_find, "Key:Find", 1)                                                            \
-    X(key_builtin_next, "Key:Next", 1)                                                            \
-    X(key_builtin_prev, "Key:Prev", 1)                                                            \
     X(kbd_builtin_bye, "Kbd:Bye", 0)                                                              \
     X(kbd_builtin_get, "Kbd:Get", 1)                                                              \
     X(kbd_builtin_hit, "Kbd:Hit", 0)                                                              \
@@ -83,11 +80,6 @@
     X(num_builtin_rand, "Num:Rand", 2)                                                            \
     X(num_builtin_sqrt, "Num:Sqrt", 1)                                                            \
     X(rep_builtin_add, "Rep:Add", 7)                                                              \
-    X(rule_builtin_add, "Rule:Add", 1)                                                            \
-    X(rule_builtin_del, "Rule:Del", 1)                                                            \
-    X(rule_builtin_find, "Rule:Find", 1)                                                          \
-    X(rule_builtin_next, "Rule:Next", 1)                                                          \
-    X(rule_builtin_prev, "Rule:Prev", 1)                                                          \
     X(str_builtin_aft, "Str:Aft", 2)                                                              \
     X(str_builtin_at, "Str:At", 3)                                                                \
     X(str_builtin_atchar, "Str:AtChar", 2)                                                        \
@@ -104,9 +96,6 @@
     X(str_builtin_put, "Str:Put", 1)                                                              \
     X(str_builtin_putline, "Str:PutLine", 1)                                                      \
     X(str_builtin_rpad, "Str:RPad", 2)                                                            \
-    X(struct_builtin_find, "Struct:Find", 3)                                                      \
-    X(struct_builtin_next, "Struct:Next", 3)                                                      \
-    X(struct_builtin_prev, "Struct:Prev", 3)                                                      \
     X(to_builtin_ascii, "To:Ascii", 1)                                                            \
     X(to_builtin_caps, "To:Caps", 1)                                                              \
     X(to_builtin_char, "To:Char", 1)                                                              \

@@ -111,13 +111,9 @@ void magic_write(bool on, magic_writer writer, const char* word, const char* tex
         *close = 0;
         const char* content = open + 1;
         p = close + 1;
-        if (magic.printing && magic_out && *magic_out) {
-            // What was expanded so far reaches the window first: inline items need the cursor
-            // where their text goes.
-            std::string so_far = magic_out;
-            *magic_out = 0;
-            win_write_text(so_far.c_str());
-        }
+        // What was expanded so far reaches the window first: inline items need the cursor
+        // where their text goes.
+        magic_flush_output();
         if (win_inline_item(magic.printing != 0, writer, content)) continue;
         std::string statement = std::string(word ? word : "print") + "(" + content + ")";
         quax* result = run_eval_text(stoq(statement.c_str()), nullptr);
@@ -141,6 +137,13 @@ void magic_write(bool on, magic_writer writer, const char* word, const char* tex
     }
     if (*p) writer(p);
     mem_far_free(copy, "NMB");
+}
+
+void magic_flush_output() {
+    if (!magic.printing || !magic_out || !*magic_out) return;
+    std::string so_far = magic_out;
+    *magic_out = 0;
+    win_write_text(so_far.c_str());
 }
 
 char* magic_expand(bool on, const char* text) {

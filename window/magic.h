@@ -16,6 +16,9 @@ char* magic_expand(bool on, const char* text);
 void magic_append(const char* text);
 char* magic_next_line(bool on, const char* text);
 void magic_print_line(const char* text);
+// While window-text lines are printed: the text the expander has collected so far is written to
+// the window and the collection emptied (an inline item takes its place from the cursor after it).
+void magic_flush_output();
 void magic_measure_line(int16_t width, int16_t* column, int32_t* rows, quax* line);
 int16_t magic_line_width(bool on, quax* line);
 int16_t magic_widest_line(int16_t n, bool on, quax* line);

@@ -9,7 +9,7 @@
     if (row) win_goto_row(static_cast<int16_t>(row < 0 ? cur_window->len + row : row - 1), false);
     if (col) win_goto_col(static_cast<int16_t>(col < 0 ? cur_window->wid + col : col - 1));
 }
-[[gnu::weak]] int16_t win_set_attribute(const char* text) {
+[[gnu::weak]] uint8_t win_set_attribute(const char* text) {
     if (!cur_window) return 0;
     switch (text ? *text | 0x20 : '1') {
     case '2': case 'l': cur_window->colour_slot = 1; break;

@@ -28,16 +28,13 @@
 
 // The window built-ins this engine uses (window definitions and the line writer).
 void win_move_to(int16_t row, int16_t col);
-int16_t win_set_attribute(const char* text);
+uint8_t win_set_attribute(const char* text);
 void win_say(const char* text);
 // Hiding the mouse cursor over a rectangle of the screen around output, and showing it again.
 bool mse_hide(int16_t top, int16_t left, int16_t rows, int16_t cols);
 void mse_show(bool hidden);
-// Set by the display layer while it lets the platform repaint a scrolled window; the buffers are
-// about to move then, so nothing is drawn from them. Only quaxwin's display defines it.
-extern uint8_t paint_suppressed [[gnu::weak]];
 
-const char* const win_continue_marker = "\x01";
+const char win_continue_marker[] = "";
 
 namespace {
 
@@ -529,24 +526,6 @@ void win_repaint_line() {
 
 void win_repaint(window_record* w) {
     if (w) win_repaint_region(0, 0, w->len, w->wid, w);
-}
-
-void win_repaint_region(int16_t row, int16_t col, int16_t rows, int16_t cols, window_record* w) {
-    if (!has_cells(w)) return;
-    row = util_clamp(row, 0, w->len);
-    col = util_clamp(col, 0, w->wid);
-    rows = std::min<int16_t>(rows, static_cast<int16_t>(w->len - row));
-    cols = std::min<int16_t>(cols, static_cast<int16_t>(w->wid - col));
-    if (rows <= 0 || cols <= 0) return;
-    if (&paint_suppressed && paint_suppressed) return;
-    w->last_colour = -1;
-    bool hidden = mse_hide(static_cast<int16_t>(w->row + w->menu_rows), w->col, w->len, w->wid);
-    for (int16_t r = 0; r < rows; r++) {
-        uint32_t at = row_offset(w, static_cast<int16_t>(row + r)) + static_cast<uint32_t>(col);
-        disp_draw_cells(static_cast<int16_t>(w->row + row + r + w->menu_rows),
-                        static_cast<int16_t>(w->col + col), cols, w->attrs + at, w->chars + at, w);
-    }
-    mse_show(hidden);
 }
 
 // --- Lines and the message line ------------------------------------------------------------------

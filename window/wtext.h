@@ -26,7 +26,8 @@ void win_repaint(window_record* w);
 void win_repaint_region(int16_t row, int16_t col, int16_t rows, int16_t cols, window_record* w);
 void win_draw_hline(int16_t row, int16_t col, int16_t n);
 // The message line over the window's last text row: the text (blank-padded when pad is set),
-// the continue marker when text is win_continue_marker, or for null the row from the buffers.
-// The marker is asked for by this pointer, never by a text, so no message can show it.
+// the continue marker for win_continue_marker, or for null the row from the buffers.
 void win_draw_message(int pad, const char* text, window_record* w);
-extern const char* const win_continue_marker;
+// The continue marker: win_draw_message shows it when handed this very pointer, never for a
+// message text that merely reads the same.
+extern const char win_continue_marker[];

@@ -5,6 +5,7 @@
 #include <string>
 #include "core/error.h"
 #include "core/memory.h"
+#include "lang/frame.h"
 #include "lang/text.h"
 #include "tests/unit/text_of.h"
 #include "tests/unit/wtext/fixture.h"
@@ -104,6 +105,27 @@ TEST_F(Expand, WindowTextLinesEndingInAnAmpersandAreJoined) {
     magic_print_line("ab &");
     EXPECT_EQ(row(0), "ab &      ");
     EXPECT_EQ(w->currow, 1);
+}
+
+TEST_F(Expand, AResultOfSeveralLinesIsPrintedOnTheWindowLine) {
+    quax* top = nullptr;
+    for (const char* l : {"three", "  New r", "  r = block", "    one", "    two", "    three", "  Return r"}) {
+        quax* line = text_append_line(l, top);
+        if (!top) top = line;
+    }
+    run_stub_method("quax", "three", top);
+    quax* block = text_append_line("block b", nullptr);
+    text_append_line("  Return b", block);
+    run_stub_method("quax", "block", block);
+    open(3, 30, 'l');
+    magic_print_line("a {three} z");
+    EXPECT_EQ(row(0), "a onetwothree z               ");
+    EXPECT_EQ(w->currow, 1);
+    // Measured piece by piece: the width is that of the joined line, and each piece that is
+    // not continued counts a row of its own.
+    quax* shown = text_of({"a {three} z"});
+    EXPECT_EQ(magic_line_width(true, shown), 15);
+    EXPECT_EQ(magic_count_lines(0, 10, shown), 3);
 }
 
 TEST_F(Expand, LinesAreCountedWithWordWrap) {
