@@ -6,6 +6,7 @@
 #include "core/value.h"
 // The handlers built already are declared by their modules.
 #include "core/store_builtin.h"
+#include "lang/array.h"
 #include "lang/event.h"
 #include "lang/frame.h"
 #include "lang/statement.h"
@@ -20,13 +21,6 @@
 
 // X(handler, name in the error, argument count)
 #define BUILTIN_PENDING(X)                                                                        \
-    X(arr_builtin_ins, "Arr:Ins", 3)                                                              \
-    X(arr_builtin_del, "Arr:Del", 3)                                                              \
-    X(arr_builtin_dir, "Arr:Dir", 3)                                                              \
-    X(arr_builtin_len, "Arr:Len", 1)                                                              \
-    X(arr_builtin_pick, "Arr:Pick", 7)                                                            \
-    X(arr_builtin_printers, "Arr:Printers", 0)                                                    \
-    X(arr_builtin_sort, "Arr:Sort", 3)                                                            \
     X(win_builtin_attr, "Win:Attr", 1)                                                            \
     X(char_builtin_del, "Char:Del", 1)                                                            \
     X(char_builtin_get, "Char:Get", 0)                                                            \

@@ -4,10 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "core/value.h"
-
-// Arrays: a new empty array, and the entry value of element i (made when missing).
-quax* arr_new();
-quax* arr_get_element(int32_t index, quax* array);
+#include "lang/array.h"
 
 // The window system: the message window of reading and writing source files (row 0, column 0,
 // 10 lines of 40 columns), a line written to the current window, and its closing.
