@@ -41,9 +41,13 @@ int32_t entry_int(line_record* r, int i) {
     return e && i < r->count ? val_get_int(&e[i].value) : 0;
 }
 
-bool is_array(const quax* h) { return h && (h->kind & (QK_RECORD | QK_SUB)) == (QK_RECORD | QK_SUB); }
+bool is_array(const quax* h) {
+    return h && (h->kind & (QK_RECORD | QK_SUB)) == (QK_RECORD | QK_SUB);
+}
 
-bool is_large(line_record* r) { return r->count >= ARR_LARGE; }
+bool is_large(line_record* r) {
+    return r->count >= ARR_LARGE;
+}
 
 // Turns an array into the large form: 20 entries, the entries past the old count emptied.
 bool make_large(quax* h) {
@@ -68,7 +72,8 @@ void raise_bound(quax* h, int entry, int32_t n) {
 // Block b of the stored array h, found through the index or made there.
 quax* find_block(quax* h, int32_t b) {
     const record_address at = q_addr(h);
-    if (last_block.found && last_block.block == b && std::memcmp(&last_block.array, &at, sizeof at) == 0)
+    if (last_block.found && last_block.block == b &&
+        std::memcmp(&last_block.array, &at, sizeof at) == 0)
         return last_block.found;
     const uint8_t kind = h->kind;
     store_file_switch in(at.file);
@@ -128,7 +133,9 @@ std::string text_of(quax* v) {
 
 // --- Element storage -----------------------------------------------------------------------------
 
-void arr_reset_cache() { last_block = {}; }
+void arr_reset_cache() {
+    last_block = {};
+}
 
 quax* arr_new() {
     quax* h = store_new_record(4, 0, "array", nullptr, nullptr);
@@ -153,8 +160,10 @@ quax* arr_locate_element(int32_t* index, quax* array, quax* result_slot) {
     const int32_t i = *index;
     if (i >= 0 && i < ARR_BLOCK) return h;
     if (!make_large(h)) return nullptr;
-    if (i > 0) raise_bound(h, ARR_HIGH_ENTRY, i);
-    else raise_bound(h, ARR_LOW_ENTRY, i == INT32_MIN ? INT32_MAX : -i);
+    if (i > 0)
+        raise_bound(h, ARR_HIGH_ENTRY, i);
+    else
+        raise_bound(h, ARR_LOW_ENTRY, i == INT32_MIN ? INT32_MAX : -i);
     if (line_in_memory(h)) {
         store_save_at_level(1, h);
         if (line_in_memory(h)) return nullptr; // no swap file to keep the blocks in
@@ -176,7 +185,8 @@ quax* arr_get_element(int32_t index, quax* array) {
     line_record* r = line_of(holder);
     const int n = slot + 1;
     if (r->count < n) {
-        if (r->capacity < n && !store_grow_record(holder, static_cast<uint16_t>(std::min(n + 4, int{LINE_MAX_ENTRIES}))))
+        if (r->capacity < n && !store_grow_record(holder, static_cast<uint16_t>(std::min(
+                                                              n + 4, int{LINE_MAX_ENTRIES}))))
             return nullptr;
         r = line_of(holder);
         if (r->capacity < n) return nullptr;
@@ -235,7 +245,8 @@ quax* arr_shift(int32_t position, quax* array, int32_t count) {
         }
     } else if (count < 0) {
         // No more than the elements from the position on.
-        const int32_t n = static_cast<int32_t>(std::min<int64_t>(-int64_t{count}, int64_t{len} - position + 1));
+        const int32_t n =
+            static_cast<int32_t>(std::min<int64_t>(-int64_t{count}, int64_t{len} - position + 1));
         if (n <= 0) return h;
         for (int64_t i = int64_t{position} + n; i <= len; i++) {
             quax moved{};
@@ -260,7 +271,8 @@ quax* arr_shift(int32_t position, quax* array, int32_t count) {
 std::string arr_apply_command(quax* value, const char* command) {
     std::string cmd = command ? command : "";
     const size_t first = cmd.find_first_not_of(' ');
-    cmd = first == std::string::npos ? "" : cmd.substr(first, cmd.find_last_not_of(' ') - first + 1);
+    cmd =
+        first == std::string::npos ? "" : cmd.substr(first, cmd.find_last_not_of(' ') - first + 1);
     if (cmd.empty()) return text_of(value);
     // The value goes to the command as its argument, never spliced into a statement: a text that
     // came from a file or a directory is data, not code.
@@ -300,16 +312,19 @@ quax* arr_sort(quax* array, const char* command, const char* direction) {
     }
     // Equal keys keep their order, and every element stays in the array.
     std::vector<int32_t> order(static_cast<size_t>(len));
-    for (int32_t i = 0; i < len; i++) order[static_cast<size_t>(i)] = i + 1;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int32_t a, int32_t b) { return keys[static_cast<size_t>(a - 1)] < keys[static_cast<size_t>(b - 1)]; });
+    for (int32_t i = 0; i < len; i++)
+        order[static_cast<size_t>(i)] = i + 1;
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return keys[static_cast<size_t>(a - 1)] < keys[static_cast<size_t>(b - 1)];
+    });
     h = keep.get();
     if (!h) return nullptr;
     std::vector<quax> values(static_cast<size_t>(len) + 1);
     for (int32_t i = 1; i <= len; i++)
         if (quax* e = arr_get_element(i, h)) quaxcpy(&values[static_cast<size_t>(i)], e);
     for (int32_t i = 1; i <= len; i++)
-        if (quax* e = arr_get_element(i, h)) quaxcpy(e, &values[static_cast<size_t>(order[static_cast<size_t>(i - 1)])]);
+        if (quax* e = arr_get_element(i, h))
+            quaxcpy(e, &values[static_cast<size_t>(order[static_cast<size_t>(i - 1)])]);
     return h;
 }
 
@@ -324,12 +339,14 @@ bool arr_dir_filter(const char* name, const char* exclude) {
     size_t from = 0;
     while (true) {
         const size_t comma = list.find(',', from);
-        std::string item = list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        std::string item =
+            list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
         const size_t a = item.find_first_not_of(' ');
         item = a == std::string::npos ? "" : item.substr(a, item.find_last_not_of(' ') - a + 1);
         std::string ext = "." + item.substr(0, 3);
         util_upper_text(ext.data());
-        if (item.empty() ? n.find('.') == std::string::npos : n.find(ext) != std::string::npos) return false;
+        if (item.empty() ? n.find('.') == std::string::npos : n.find(ext) != std::string::npos)
+            return false;
         if (comma == std::string::npos) return true;
         from = comma + 1;
     }
@@ -352,7 +369,8 @@ quax* arr_builtin_dir(quax* pattern, quax* exclude, quax* width) {
     kept_array keep(h);
     int32_t n = 1;
     auto add = [&](std::string line) {
-        if (cut > 0 && line.size() > static_cast<size_t>(cut)) line.resize(static_cast<size_t>(cut));
+        if (cut > 0 && line.size() > static_cast<size_t>(cut))
+            line.resize(static_cast<size_t>(cut));
         append_text(h, &n, line);
         h = keep.check(h);
         return h != nullptr;
@@ -363,8 +381,9 @@ quax* arr_builtin_dir(quax* pattern, quax* exclude, quax* width) {
         if (!arr_dir_filter(e.name.c_str(), ex.c_str())) continue;
         const std::string shown = is_dir ? "[" + e.name + "]" : e.name;
         char tail[64];
-        std::snprintf(tail, sizeof tail, " %8lu %02d-%02d-%02d %02d:%02d:%02d", static_cast<unsigned long>(e.size),
-                      e.month, e.day, e.year - 1900, e.hour, e.minute, e.second);
+        std::snprintf(tail, sizeof tail, " %8lu %02d-%02d-%02d %02d:%02d:%02d",
+                      static_cast<unsigned long>(e.size), e.month, e.day, e.year - 1900, e.hour,
+                      e.minute, e.second);
         std::string line = shown;
         if (line.size() < 14) line.resize(14, ' ');
         if (!add(line + tail)) return nullptr;
@@ -412,7 +431,9 @@ quax* arr_builtin_del(quax* array, quax* position, quax* count) {
     return arr_shift(val_get_int(position), array, -n);
 }
 
-quax* arr_builtin_len(quax* array) { return itoq(arr_length(array)); }
+quax* arr_builtin_len(quax* array) {
+    return itoq(arr_length(array));
+}
 
 quax* arr_builtin_sort(quax* array, quax* command, quax* direction) {
     const std::string cmd = text_of(command), dir = text_of(direction);

@@ -18,10 +18,10 @@
 #include <string>
 #include "core/value.h"
 
-inline constexpr int ARR_BLOCK = 16;       // elements of one block
-inline constexpr uint16_t ARR_LARGE = 20;  // entries of an array in the large form
-inline constexpr int ARR_HIGH_ENTRY = 18;  // the highest index above 15 ever used
-inline constexpr int ARR_LOW_ENTRY = 19;   // the largest magnitude of a negative index ever used
+inline constexpr int ARR_BLOCK = 16;      // elements of one block
+inline constexpr uint16_t ARR_LARGE = 20; // entries of an array in the large form
+inline constexpr int ARR_HIGH_ENTRY = 18; // the highest index above 15 ever used
+inline constexpr int ARR_LOW_ENTRY = 19;  // the largest magnitude of a negative index ever used
 
 // A new empty array held in memory, also kept as the local "_Arr" of the current frame so that it
 // lives as long as the running method.
@@ -51,11 +51,11 @@ bool arr_dir_filter(const char* name, const char* exclude);
 void arr_reset_cache();
 
 // Built-ins of the class Arr: the language arguments first argument first.
-quax* arr_builtin_ins(quax* array, quax* position, quax* count);   // Arr:Ins
-quax* arr_builtin_del(quax* array, quax* position, quax* count);   // Arr:Del
-quax* arr_builtin_len(quax* array);                                // Arr:Len
+quax* arr_builtin_ins(quax* array, quax* position, quax* count);     // Arr:Ins
+quax* arr_builtin_del(quax* array, quax* position, quax* count);     // Arr:Del
+quax* arr_builtin_len(quax* array);                                  // Arr:Len
 quax* arr_builtin_sort(quax* array, quax* command, quax* direction); // Arr:Sort
-quax* arr_builtin_dir(quax* pattern, quax* exclude, quax* width);  // Arr:Dir
-quax* arr_builtin_printers();                                      // Arr:Printers
+quax* arr_builtin_dir(quax* pattern, quax* exclude, quax* width);    // Arr:Dir
+quax* arr_builtin_printers();                                        // Arr:Printers
 quax* arr_builtin_pick(quax* array, quax* show, quax* title, quax* row, quax* col, quax* rows,
                        quax* first); // Arr:Pick

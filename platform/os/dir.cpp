@@ -20,7 +20,8 @@ static bool dir_matches(const std::string& pattern, const std::string& name) {
     // "NAME.*" takes "NAME" as well; "*.*" everything.
     if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
         name.find('.') == std::string::npos)
-        return fnmatch(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+        return fnmatch(pattern.substr(0, pattern.size() - 2).c_str(), name.c_str(), FNM_CASEFOLD) ==
+               0;
     return false;
 }
 
@@ -55,8 +56,10 @@ std::vector<os_dir_entry> os_dir_find(const char* dos_pattern, uint8_t attribute
         os_dir_entry x{};
         x.name = dir_upper(name);
         x.attributes = is_dir ? OS_ATTR_DIRECTORY : 0;
-        x.size = is_dir ? 0 : st.st_size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(st.st_size);
-        struct tm t{};
+        x.size = is_dir                    ? 0
+                 : st.st_size > UINT32_MAX ? UINT32_MAX
+                                           : static_cast<uint32_t>(st.st_size);
+        struct tm t {};
         time_t when = st.st_mtime;
         localtime_r(&when, &t);
         x.year = t.tm_year + 1900;
@@ -68,8 +71,11 @@ std::vector<os_dir_entry> os_dir_find(const char* dos_pattern, uint8_t attribute
         out.push_back(std::move(x));
     }
     closedir(d);
-    std::sort(out.begin(), out.end(), [](const os_dir_entry& a, const os_dir_entry& b) { return a.name < b.name; });
+    std::sort(out.begin(), out.end(),
+              [](const os_dir_entry& a, const os_dir_entry& b) { return a.name < b.name; });
     return out;
 }
 
-bool os_drive_exists(char letter) { return letter == 'C' || letter == 'c'; }
+bool os_drive_exists(char letter) {
+    return letter == 'C' || letter == 'c';
+}

@@ -25,7 +25,8 @@ struct Arrays : StoreFiles {
     }
     static std::string all(quax* a) {
         std::string s;
-        for (int32_t i = 1; i <= arr_length(a); i++) s += (i > 1 ? "," : "") + at(a, i);
+        for (int32_t i = 1; i <= arr_length(a); i++)
+            s += (i > 1 ? "," : "") + at(a, i);
         return s;
     }
     // The record number of block b of a stored array, read from the index of its file.
@@ -73,8 +74,10 @@ TEST_F(Arrays, ElementsOutsideOneToFifteenGoIntoBlocksOfSixteen) {
     EXPECT_EQ(minus_seventeen, 15);
     EXPECT_NE(block_of(a, -2), 0);
     EXPECT_EQ(val_get_int(&line_entry(a, ARR_LOW_ENTRY)->value), 17);
-    EXPECT_EQ(arr_length(a), 32) << "reaching element 32 counts as its use; negative indexes do not count";
-    EXPECT_EQ(at(a, 1) + at(a, 15) + at(a, 16) + at(a, 20) + at(a, 31), "onefifteensixteentwentythirty-one");
+    EXPECT_EQ(arr_length(a), 32)
+        << "reaching element 32 counts as its use; negative indexes do not count";
+    EXPECT_EQ(at(a, 1) + at(a, 15) + at(a, 16) + at(a, 20) + at(a, 31),
+              "onefifteensixteentwentythirty-one");
 }
 
 TEST_F(Arrays, LengthsOfEachKindOfValue) {
@@ -100,7 +103,8 @@ TEST_F(Arrays, InsertAndDeleteMoveTheElementsAfterThePosition) {
     EXPECT_EQ(all(a), "x,y");
 
     // Across the blocks, and back.
-    for (int i = 1; i <= 40; i++) put(a, i, std::to_string(i).c_str());
+    for (int i = 1; i <= 40; i++)
+        put(a, i, std::to_string(i).c_str());
     a = arr_shift(10, a, 7);
     EXPECT_EQ(arr_length(a), 47);
     EXPECT_EQ(at(a, 9) + "|" + at(a, 10) + "|" + at(a, 17) + "|" + at(a, 47), "9||10|40");
@@ -132,7 +136,8 @@ TEST_F(Arrays, ShiftingWhatIsNoArray) {
 
 TEST_F(Arrays, AnArrayOutlivesAFlushThroughItsReference) {
     quax* a = arr_new();
-    for (int i = 1; i <= 40; i++) put(a, i, ("element number " + std::to_string(i)).c_str());
+    for (int i = 1; i <= 40; i++)
+        put(a, i, ("element number " + std::to_string(i)).c_str());
     quax ref{};
     quaxcpy(&ref, a);
     mem_flush('r');
@@ -145,7 +150,8 @@ TEST_F(Arrays, AnArrayOutlivesAFlushThroughItsReference) {
 
 TEST_F(Arrays, ACopyInADataFileTakesEveryBlockAlong) {
     quax* a = arr_new();
-    for (int i = 1; i <= 40; i++) put(a, i, ("element number " + std::to_string(i)).c_str());
+    for (int i = 1; i <= 40; i++)
+        put(a, i, ("element number " + std::to_string(i)).c_str());
     put(a, -2, "minus two");
     quax* copy = store_copy_to_file(2, a);
     ASSERT_NE(copy, nullptr);
@@ -196,17 +202,21 @@ TEST_F(Arrays, SortOrder) {
         // Descending compares the complemented bytes as they are: lower case first.
         {{"Abc", "abc"}, "down", "abc,Abc"},
         // Only the first 19 characters count; equal keys keep their order.
-        {{"a123456789012345678Z", "a123456789012345678B", "a"}, "", "a,a123456789012345678Z,a123456789012345678B"},
+        {{"a123456789012345678Z", "a123456789012345678B", "a"},
+         "",
+         "a,a123456789012345678Z,a123456789012345678B"},
     };
     for (const row& r : rows) {
         quax* a = arr_new();
         int32_t i = 1;
-        for (const char* s : r.in) put(a, i++, s);
+        for (const char* s : r.in)
+            put(a, i++, s);
         a = arr_sort(a, "", r.direction);
         EXPECT_EQ(all(a), r.out) << r.direction;
     }
     quax* n = arr_new();
-    for (int32_t i = 1; int v : {5, 5, 3}) val_set_int(v, arr_get_element(i++, n));
+    for (int32_t i = 1; int v : {5, 5, 3})
+        val_set_int(v, arr_get_element(i++, n));
     n = arr_sort(n, nullptr, "up");
     EXPECT_EQ(all(n), "3,5,5") << "equal values are all kept";
     quax* t = stoq("not an array");
@@ -219,14 +229,21 @@ TEST_F(Arrays, TheExclusionListOfArrDir) {
         const char* exclude;
         bool listed;
     } rows[] = {
-        {".", "", false},         {"..", "", true},
-        {"NOTES.BAK", "bak", false}, {"NOTES.BAKED", "bak", false},
-        {"NOTES.TXT", "bak", true},  {"NOTES.TXT", "q, txt", false},
-        {"README", "", true},        {"README", "bak,", false},
-        {"README", ",", false},      {"CODE.QAX", "qaxe", false},
-        {"CODE.Q", "qax", true},     {"code.q", "Q", false},
+        {".", "", false},
+        {"..", "", true},
+        {"NOTES.BAK", "bak", false},
+        {"NOTES.BAKED", "bak", false},
+        {"NOTES.TXT", "bak", true},
+        {"NOTES.TXT", "q, txt", false},
+        {"README", "", true},
+        {"README", "bak,", false},
+        {"README", ",", false},
+        {"CODE.QAX", "qaxe", false},
+        {"CODE.Q", "qax", true},
+        {"code.q", "Q", false},
     };
-    for (const row& r : rows) EXPECT_EQ(arr_dir_filter(r.name, r.exclude), r.listed) << r.name << " / " << r.exclude;
+    for (const row& r : rows)
+        EXPECT_EQ(arr_dir_filter(r.name, r.exclude), r.listed) << r.name << " / " << r.exclude;
 }
 
 TEST_F(Arrays, ArrDirWritesOneLinePerFile) {
@@ -235,7 +252,7 @@ TEST_F(Arrays, ArrDirWritesOneLinePerFile) {
     ASSERT_EQ(mkdir((folder + "/sub").c_str(), 0755), 0);
     std::ofstream(folder + "/report.txt") << "12345";
     std::ofstream(folder + "/a-name-longer-than-the-column.txt") << "";
-    struct tm when{};
+    struct tm when {};
     when.tm_year = 91;
     when.tm_mon = 2;
     when.tm_mday = 7;
@@ -249,7 +266,8 @@ TEST_F(Arrays, ArrDirWritesOneLinePerFile) {
     quax* a = arr_builtin_dir(stoq((folder + "/*.txt").c_str()), nullptr, nullptr);
     ASSERT_EQ(arr_length(a), 2);
     EXPECT_EQ(at(a, 2), "REPORT.TXT            5 03-07-91 09:05:32");
-    EXPECT_EQ(at(a, 1).substr(0, 42), "A-NAME-LONGER-THAN-THE-COLUMN.TXT        0") << "a long name is never cut short";
+    EXPECT_EQ(at(a, 1).substr(0, 42), "A-NAME-LONGER-THAN-THE-COLUMN.TXT        0")
+        << "a long name is never cut short";
     a = arr_builtin_dir(stoq((folder + "/REPORT").c_str()), nullptr, itoq(12));
     EXPECT_EQ(all(a), "REPORT.TXT  ");
     a = arr_builtin_dir(stoq((folder + "/*.zzz").c_str()), nullptr, nullptr);
