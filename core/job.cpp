@@ -65,7 +65,7 @@ int16_t job_select(int n) {
 void job_free_all() {
     for (job_slot*& s : job_table) {
         if (!s) continue;
-        if (s->screen.image) mem_far_free(s->screen.image, "QBF");
+        if (s->screen.block.image) mem_far_free(s->screen.block.image, "QBF");
         if (s->window_structures) mem_far_free(s->window_structures, "QST");
         if (s->window_texts) mem_far_free(s->window_texts, "QTX");
         mem_near_free(s, "QQQ");

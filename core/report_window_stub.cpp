@@ -5,6 +5,5 @@
 [[gnu::weak]] bool win_has_current() { return false; }
 [[gnu::weak]] void win_write_text(const char*) {}
 [[gnu::weak]] bool win_wait_escape() { return false; }
-[[gnu::weak]] void win_show_memory_status() {}
 [[gnu::weak]] bool win_create(const char*, int16_t, int16_t, int16_t, int16_t, char) { return false; }
 [[gnu::weak]] void win_say_line(const char*) {}
