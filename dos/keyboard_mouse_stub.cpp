@@ -30,8 +30,6 @@ static void kbd_on_break(int) { kbd_break_flag = 1; }
 [[gnu::weak]] void mse_hide_all() {}
 [[gnu::weak]] void mse_show() {}
 
-// The mouse cursor around output: never shown, so never hidden.
+// The mouse is never active: the busy marker is drawn in the window frame.
 [[gnu::weak]] bool mse_active() { return false; }
-[[gnu::weak]] bool mse_hide(int16_t, int16_t, int16_t, int16_t) { return false; }
-[[gnu::weak]] void mse_show(bool) {}
 [[gnu::weak]] void mse_set_text_cursor(uint8_t) {}

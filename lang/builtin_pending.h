@@ -7,8 +7,12 @@
 // The handlers built already are declared by their modules.
 #include "core/store_builtin.h"
 #include "lang/event.h"
+#include "lang/filecmd.h"
 #include "lang/frame.h"
+#include "lang/indexfield.h"
+#include "lang/keyrule.h"
 #include "lang/statement.h"
+#include "lang/time.h"
 
 #define BUILTIN_PARAMS_0
 #define BUILTIN_PARAMS_1 quax*
@@ -34,19 +38,13 @@
     X(char_builtin_put, "Char:Put", 1)                                                            \
     X(char_builtin_print, "Char:Print", 2)                                                        \
     X(class_builtin_translate, "Class:Translate", 2)                                              \
-    X(file_builtin_access, "File:Access", 2)                                                      \
     X(file_builtin_append, "File:Append", 1)                                                      \
-    X(file_builtin_backup, "File:Backup", 1)                                                      \
-    X(file_builtin_chdir, "File:ChDir", 1)                                                        \
     X(file_builtin_create, "File:Create", 1)                                                      \
-    X(file_builtin_del, "File:Del", 1)                                                            \
-    X(file_builtin_len, "File:Len", 1)                                                            \
     X(file_builtin_map, "File:Map", 5)                                                            \
     X(file_builtin_moveto, "File:MoveTo", 3)                                                      \
     X(file_builtin_load, "File:Load", 1)                                                          \
     X(file_builtin_ok, "File:Ok", 1)                                                              \
     X(file_builtin_print, "File:Print", 2)                                                        \
-    X(file_builtin_rename, "File:Rename", 2)                                                      \
     X(file_builtin_read, "File:Read", 4)                                                          \
     X(file_builtin_write, "File:Write", 5)                                                        \
     X(file_builtin_save, "File:Save", 2)                                                          \
@@ -57,11 +55,6 @@
     X(quax_builtin_rebuild, "Quax:Rebuild", 0)                                                    \
     X(quax_builtin_sound, "Quax:Sound", 2)                                                        \
     X(entry_quax_system, "Quax:System", 1)                                                        \
-    X(key_builtin_add, "Key:Add", 1)                                                              \
-    X(key_builtin_del, "Key:Del", 1)                                                              \
-    X(key_builtin_find, "Key:Find", 1)                                                            \
-    X(key_builtin_next, "Key:Next", 1)                                                            \
-    X(key_builtin_prev, "Key:Prev", 1)                                                            \
     X(kbd_builtin_bye, "Kbd:Bye", 0)                                                              \
     X(kbd_builtin_get, "Kbd:Get", 1)                                                              \
     X(kbd_builtin_hit, "Kbd:Hit", 0)                                                              \
@@ -87,11 +80,6 @@
     X(num_builtin_rand, "Num:Rand", 2)                                                            \
     X(num_builtin_sqrt, "Num:Sqrt", 1)                                                            \
     X(rep_builtin_add, "Rep:Add", 7)                                                              \
-    X(rule_builtin_add, "Rule:Add", 1)                                                            \
-    X(rule_builtin_del, "Rule:Del", 1)                                                            \
-    X(rule_builtin_find, "Rule:Find", 1)                                                          \
-    X(rule_builtin_next, "Rule:Next", 1)                                                          \
-    X(rule_builtin_prev, "Rule:Prev", 1)                                                          \
     X(str_builtin_aft, "Str:Aft", 2)                                                              \
     X(str_builtin_at, "Str:At", 3)                                                                \
     X(str_builtin_atchar, "Str:AtChar", 2)                                                        \
@@ -108,12 +96,6 @@
     X(str_builtin_put, "Str:Put", 1)                                                              \
     X(str_builtin_putline, "Str:PutLine", 1)                                                      \
     X(str_builtin_rpad, "Str:RPad", 2)                                                            \
-    X(struct_builtin_find, "Struct:Find", 3)                                                      \
-    X(struct_builtin_next, "Struct:Next", 3)                                                      \
-    X(struct_builtin_prev, "Struct:Prev", 3)                                                      \
-    X(time_builtin_get, "Time:Get", 1)                                                            \
-    X(time_builtin_set, "Time:Set", 1)                                                            \
-    X(time_builtin_ticks, "Time:Ticks", 0)                                                        \
     X(to_builtin_ascii, "To:Ascii", 1)                                                            \
     X(to_builtin_caps, "To:Caps", 1)                                                              \
     X(to_builtin_char, "To:Char", 1)                                                              \

@@ -15,5 +15,8 @@ void win_open_message(const char* text);
 void win_write_line(const char* text);
 void win_close_message();
 
-// File maps (lang/filemap_stub.cpp): closes what was opened under a name.
+// File maps (lang/filemap_stub.cpp): closes and frees the file-map record of a name (before the
+// file is deleted or given a new name); closes every record of a name and every record file open
+// under it (true).
 void fmap_release_file(const char* name);
+bool fmap_close_file(const char* name);

@@ -16,6 +16,7 @@
 #include "core/runstate.h"
 #include "core/util.h"
 #include "platform/os/clock.h"
+#include "window/input.h"
 #include "window/wtext.h"
 
 uint8_t busy_shown = 0;
@@ -90,9 +91,8 @@ const char* disp_set_cursor_shape(const char* shape) {
 void win_scroll(int16_t n) {
     window_record* w = cur_window;
     if (!w) return;
-    int16_t row, col, cols, rows;
-    if (inp_field_rect(w, &row, &col, &cols, &rows) && !(w->flags & WIN_INPUT_RELEASED))
-        win_scroll_region(n, row, col, cols, rows);
+    if (const input_record* in = w->input; in && !(w->flags & WIN_INPUT_RELEASED))
+        win_scroll_region(n, in->inprow, in->inpcol, in->inpwid, in->inplen);
     else
         win_scroll_region(n, 0, 0, w->wid, w->len);
 }
@@ -143,10 +143,9 @@ void win_scroll_region(int16_t n, int16_t row, int16_t col, int16_t cols, int16_
     if (n == 0) {
         w->currow = 0;
     } else {
-        int16_t frow, fcol, fcols, frows;
         const int16_t current = static_cast<int16_t>(w->currow - n);
-        if (inp_field_rect(w, &frow, &fcol, &fcols, &frows))
-            w->currow = util_clamp(current, frow, static_cast<int16_t>(frow + w->len - 1));
+        if (const input_record* in = w->input)
+            w->currow = util_clamp(current, in->inprow, static_cast<int16_t>(in->inprow + w->len - 1));
         else
             w->currow = util_clamp(current, 0, static_cast<int16_t>(w->len - 1));
     }

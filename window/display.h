@@ -70,11 +70,3 @@ bool disp_cursor_cell(int16_t* row, int16_t* col);
 // The program's constant shape text for a shape text: "b" or "l" by its first letter in either
 // case, else "o" (also for null and empty texts).
 const char* disp_shape_of(const char* shape);
-
-// ---- What the display layer asks of the input line editor ---------------------------------
-
-// The input field of a window: its first row and column in the text area and its columns and
-// rows; false when the window has no input record (window/input_field_stub.cpp until the input
-// line editor is built).
-bool inp_field_rect(const window_record* w, int16_t* row, int16_t* col, int16_t* cols,
-                    int16_t* rows);
