@@ -11,9 +11,8 @@
 struct event_record;
 
 struct job_slot {
-    window_record* top_window;        // the job's newest window
-    record_address top_window_address;// where it lies while swapped out
-    saved_background screen;          // the job's screen while another job's is shown
+    window_link top;                  // the job's newest window, in memory or written out
+    saved_background screen;          // the job's saved screen (image freed "QBF")
     quax last_key;                    // the name of the last key read
     uint8_t block_hidden;             // the marked block of edit windows is not shown
     uint8_t break_flag;               // set by Break, cleared by the loop words

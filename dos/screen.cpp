@@ -16,6 +16,7 @@
 #include "core/recformat.h"
 #include "platform/pc/pc.h"
 #include "window/display.h"
+#include "window/swap.h"
 #include "window/wtext.h"
 
 // The mouse driver around output (dos/keyboard_mouse_stub.cpp until it is built): hide the mouse
@@ -24,9 +25,6 @@ bool mse_hide(int16_t top, int16_t left, int16_t rows, int16_t cols);
 void mse_show(bool hidden);
 void mse_set_text_cursor(uint8_t character);
 bool mse_active();
-// Window swapping: writes an image out to the swap file (window/window_swap_stub.cpp until it is
-// built); false when nothing was written.
-bool win_swap_block_out(swap_block* block);
 
 const char frame_double[12] = "\xC9\xCD\xBB\xBA\xBA\xC8\xCD\xBC\xC7\xC4\xB6";
 const char frame_single[12] = "\xDA\xC4\xBF\xB3\xB3\xC0\xC4\xD9\xC3\xC4\xB4";
@@ -436,6 +434,13 @@ void disp_open_window() {
     disp_draw_title(w);
     mse_show(hidden);
 }
+
+// Without an active mouse the busy marker is in the frame, which the new window covers.
+void disp_new_window() {
+    if (!mse_active()) disp_busy(false);
+}
+
+void disp_close_window(window_record*) {}
 
 void disp_restore_background() {
     if (cur_window) scr_restore_background(&cur_window->background);

@@ -25,6 +25,7 @@
 #include "lang/text.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
+#include "window/window.h"
 
 loaded_file_entry* class_loaded_files = nullptr;
 

@@ -201,7 +201,7 @@ static const char* disp_current_file_name() {
 void win_show_memory_status() {
     window_record* w = cur_window;
     if (!state_has(startup_complete) || !w || !(w->flags & WIN_SHOWN) || memory_line_guard) return;
-    if (!job_slot_current || job_slot_current->top_window != w) return;
+    if (!job_slot_current || job_slot_current->top.window != w) return;
     memory_line_guard = 1;
     const int16_t far_k = mem_predict_far_left();
     const int d = far_k - memory_line_last;

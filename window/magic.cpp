@@ -85,6 +85,13 @@ const char* magic_match_brace(const char* text) {
     return nullptr;
 }
 
+void magic_flush_output() {
+    if (!magic.printing || !magic_out || !*magic_out) return;
+    std::string so_far = magic_out;
+    *magic_out = 0;
+    win_write_text(so_far.c_str());
+}
+
 void magic_write(bool on, magic_writer writer, const char* word, const char* text) {
     if (!text || !*text || !writer) return;
     if (!text[1] || !std::strchr(text, '{')) {
@@ -137,13 +144,6 @@ void magic_write(bool on, magic_writer writer, const char* word, const char* tex
     }
     if (*p) writer(p);
     mem_far_free(copy, "NMB");
-}
-
-void magic_flush_output() {
-    if (!magic.printing || !magic_out || !*magic_out) return;
-    std::string so_far = magic_out;
-    *magic_out = 0;
-    win_write_text(so_far.c_str());
 }
 
 char* magic_expand(bool on, const char* text) {

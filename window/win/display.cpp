@@ -10,6 +10,7 @@
 #include "core/job.h"
 #include "core/runstate.h"
 #include "window/display.h"
+#include "window/menu.h"
 #include "window/win/message_wait.h"
 
 int16_t cell_width = 8, cell_height = 16, line_gap = 2;
@@ -119,7 +120,8 @@ void disp_open_window() {
     window_record* w = cur_window;
     if (!w) return;
     pump_all();
-    const gui_handle menu = menu_native_bar(w);
+    const menu_record* bar = w->menu_bar;
+    const gui_handle menu = bar && bar->is_bar ? bar->native_menu : 0;
     w->pixel_width = static_cast<int16_t>(w->wid * cell_width + frame_width);
     w->pixel_height = static_cast<int16_t>((w->len + w->menu_rows) * cell_height + frame_height +
                                            (menu ? menu_height : 0));
@@ -135,6 +137,28 @@ void disp_open_window() {
     w->hwnd = hwnd;
     gui_show_window(hwnd, GUI_SW_SHOWNORMAL);
     gui_update_window(hwnd);
+}
+
+void disp_new_window() {}
+
+// The closed window's display window goes; the one now on top gets the focus, or is restored
+// when the program had hidden it.
+void disp_close_window(window_record* closed) {
+    const bool had_caret = state_has(caret_created);
+    if (closed && closed->hwnd) gui_destroy_window(static_cast<gui_handle>(closed->hwnd));
+    if (closed) closed->hwnd = 0;
+    if (window_record* w = cur_window) {
+        const gui_handle hwnd = static_cast<gui_handle>(w->hwnd);
+        if (had_caret) {
+            gui_set_focus(hwnd);
+        } else if (w->win_state & 2) {
+            w->win_state &= static_cast<uint8_t>(~3u);
+            gui_show_window(hwnd, GUI_SW_RESTORE);
+        }
+        gui_update_window(hwnd);
+    }
+    pump_all();
+    disp_reshow_cursor();
 }
 
 void disp_activate_window(saved_background*) {

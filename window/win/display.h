@@ -26,9 +26,6 @@ void disp_reshow_cursor();
 // The window procedure of every language window (window/win/window_proc_stub.cpp until it is
 // built).
 long QuaxWndProc(gui_handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam);
-// The native menu bar of a window's current menu, 0 when it has none (the menu runtime's;
-// window/win/native_menu_stub.cpp until it is built).
-gui_handle menu_native_bar(const window_record* w);
 // The first native control (button, check box, radio button) of a window on a screen row that
 // overlaps count cells from col: its first column and its width in cells; false when none (the
 // field list's; window/win/field_controls_stub.cpp until it is built).

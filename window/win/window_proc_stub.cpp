@@ -10,7 +10,7 @@
 // The language window that a display window shows, searched through both jobs' windows in memory.
 static window_record* win_stub_find(gui_handle hwnd) {
     for (job_slot* job : job_table)
-        for (window_record* w = job ? job->top_window : nullptr; w; w = w->older.window)
+        for (window_record* w = job ? job->top.window : nullptr; w; w = w->older.window)
             if (w->hwnd == hwnd) return w;
     if (cur_window && cur_window->hwnd == hwnd) return cur_window;
     return nullptr;

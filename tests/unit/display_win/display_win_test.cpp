@@ -60,7 +60,7 @@ struct WinDisplay : testing::Test {
         std::snprintf(title, sizeof title, "%s", text_title);
         w.title = title;
         cur_window = &w;
-        job.top_window = &w;
+        job.top.window = &w;
         job_slot_current = &job;
         disp_open_window();
         w.flags |= WIN_SHOWN;

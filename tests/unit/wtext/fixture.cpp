@@ -30,6 +30,7 @@ void WindowText::SetUp() {
 }
 
 void WindowText::TearDown() {
+    if (job_slot_current) job_slot_current->top = {};
     if (w) {
         mem_far_free(w->chars, "test");
         mem_far_free(w->attrs, "test");
@@ -56,6 +57,8 @@ void WindowText::open(int16_t len, int16_t wid, char flrco) {
     w->wid = wid;
     w->flrco = flrco;
     w->magic = 1;
+    // The newest window of the job is the current one: win_select finds it there.
+    job_slot_current->top.window = w;
     cur_window = w;
     win_row = w->row;
     win_col = w->col;
