@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include "core/report_window.h"
 #include "core/util.h"
 #include "lang/text.h"
-
-void win_say(const char* text);
+#include "window/window.h"
 
 namespace {
 
