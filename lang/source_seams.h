@@ -4,10 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "core/value.h"
-
-// Arrays: a new empty array, and the entry value of element i (made when missing).
-quax* arr_new();
-quax* arr_get_element(int32_t index, quax* array);
+#include "lang/array.h"
 
 // File maps (lang/filemap_stub.cpp): closes and frees the file-map record of a name (before the
 // file is deleted or given a new name); closes every record of a name and every record file open
