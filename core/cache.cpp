@@ -345,7 +345,7 @@ void mem_flush(char mode) {
         run_store_frames();
         frames_stored = true;
         if (key_stops(mode)) break;
-        win_swap_out_all();
+        win_swap_out_all(false);
         if (key_stops(mode)) break;
         for (uint32_t i = 0; cache_records.slots && i < cache_records.size; i++) {
             quax* e = slot_value(&cache_records, i);

@@ -6,6 +6,7 @@
 #include "core/value.h"
 // The handlers built already are declared by their modules.
 #include "core/store_builtin.h"
+#include "lang/array.h"
 #include "lang/event.h"
 #include "lang/filecmd.h"
 #include "lang/frame.h"
@@ -13,6 +14,7 @@
 #include "lang/keyrule.h"
 #include "lang/statement.h"
 #include "lang/time.h"
+#include "window/window.h"
 
 #define BUILTIN_PARAMS_0
 #define BUILTIN_PARAMS_1 quax*
@@ -24,18 +26,6 @@
 
 // X(handler, name in the error, argument count)
 #define BUILTIN_PENDING(X)                                                                        \
-    X(arr_builtin_ins, "Arr:Ins", 3)                                                              \
-    X(arr_builtin_del, "Arr:Del", 3)                                                              \
-    X(arr_builtin_dir, "Arr:Dir", 3)                                                              \
-    X(arr_builtin_len, "Arr:Len", 1)                                                              \
-    X(arr_builtin_pick, "Arr:Pick", 7)                                                            \
-    X(arr_builtin_printers, "Arr:Printers", 0)                                                    \
-    X(arr_builtin_sort, "Arr:Sort", 3)                                                            \
-    X(win_builtin_attr, "Win:Attr", 1)                                                            \
-    X(char_builtin_del, "Char:Del", 1)                                                            \
-    X(char_builtin_get, "Char:Get", 0)                                                            \
-    X(char_builtin_ins, "Char:Ins", 1)                                                            \
-    X(char_builtin_put, "Char:Put", 1)                                                            \
     X(char_builtin_print, "Char:Print", 2)                                                        \
     X(class_builtin_translate, "Class:Translate", 2)                                              \
     X(file_builtin_append, "File:Append", 1)                                                      \
@@ -48,8 +38,6 @@
     X(file_builtin_read, "File:Read", 4)                                                          \
     X(file_builtin_write, "File:Write", 5)                                                        \
     X(file_builtin_save, "File:Save", 2)                                                          \
-    X(win_builtin_flrco, "Win:Flrco", 1)                                                          \
-    X(quax_builtin_cls, "Quax:Cls", 0)                                                            \
     X(quax_builtin_pack, "Quax:Pack", 0)                                                          \
     X(quax_builtin_printer, "Quax:Printer", 1)                                                    \
     X(quax_builtin_rebuild, "Quax:Rebuild", 0)                                                    \
@@ -65,10 +53,7 @@
     X(line_builtin_ins, "Line:Ins", 1)                                                            \
     X(line_builtin_out, "Line:Out", 5)                                                            \
     X(line_builtin_rel, "Line:Rel", 0)                                                            \
-    X(win_builtin_magic, "Win:Magic", 1)                                                          \
     X(msg_builtin_add, "Msg:Add", 0)                                                              \
-    X(move_builtin_to, "Move:To", 2)                                                              \
-    X(move_builtin_by, "Move:By", 2)                                                              \
     X(num_builtin_abs, "Num:Abs", 1)                                                              \
     X(num_builtin_exp, "Num:Exp", 1)                                                              \
     X(num_builtin_int, "Num:Int", 1)                                                              \
@@ -109,13 +94,7 @@
     X(trace_builtin_end, "Trace:End", 0)                                                          \
     X(trace_builtin_add, "Trace:Add", 1)                                                          \
     X(trace_builtin_del, "Trace:Del", 1)                                                          \
-    X(win_builtin_add, "Win:Add", 0)                                                              \
     X(win_builtin_block, "Win:Block", 2)                                                          \
-    X(win_builtin_del, "Win:Del", 0)                                                              \
-    X(win_builtin_dsp, "Win:Dsp", 0)                                                              \
-    X(win_builtin_msg, "Win:Msg", 1)                                                              \
-    X(win_builtin_ptr, "Win:Ptr", 0)                                                              \
-    X(win_builtin_pause, "Win:Pause", 1)                                                          \
     X(win_builtin_repl, "Win:Repl", 3)                                                            \
     X(win_builtin_srch, "Win:Srch", 2)
 

@@ -25,6 +25,7 @@
 #include "lang/text.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
+#include "window/window.h"
 
 loaded_file_entry* class_loaded_files = nullptr;
 
@@ -615,7 +616,8 @@ quax* method_builtin_arr(quax* class_value) {
     auto append = [&](const std::string& s) {
         std::string t = s;
         util_capitalize_words(t.data());
-        if (quax* slot = arr_get_element(n++, array)) qcpy(slot, val_from_text(t.c_str()));
+        // A text as it stands: the names keep their capitals.
+        if (quax* slot = arr_get_element(n++, array)) qcpy(slot, stoq(t.c_str()));
     };
     if (!classes) append("Class " + cls);
     cls = lower_az(cls);

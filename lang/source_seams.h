@@ -4,16 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "core/value.h"
-
-// Arrays: a new empty array, and the entry value of element i (made when missing).
-quax* arr_new();
-quax* arr_get_element(int32_t index, quax* array);
-
-// The window system: the message window of reading and writing source files (row 0, column 0,
-// 10 lines of 40 columns), a line written to the current window, and its closing.
-void win_open_message(const char* text);
-void win_write_line(const char* text);
-void win_close_message();
+#include "lang/array.h"
 
 // File maps (lang/filemap_stub.cpp): closes and frees the file-map record of a name (before the
 // file is deleted or given a new name); closes every record of a name and every record file open

@@ -16,10 +16,7 @@
 #include "lang/expression.h"
 #include "lang/frame.h"
 #include "lang/text.h"
-
-// Seams of the window system (lang/say_stub.cpp).
-void win_say(const char* text);
-void win_close_level(int16_t depth);
+#include "window/window.h"
 
 // The end and step of the For being set up (0 = not given).
 static int32_t for_end = 0, for_step = 0;

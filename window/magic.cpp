@@ -85,6 +85,13 @@ const char* magic_match_brace(const char* text) {
     return nullptr;
 }
 
+void magic_flush_output() {
+    if (!magic.printing || !magic_out || !*magic_out) return;
+    std::string so_far = magic_out;
+    *magic_out = 0;
+    win_write_text(so_far.c_str());
+}
+
 void magic_write(bool on, magic_writer writer, const char* word, const char* text) {
     if (!text || !*text || !writer) return;
     if (!text[1] || !std::strchr(text, '{')) {
@@ -137,13 +144,6 @@ void magic_write(bool on, magic_writer writer, const char* word, const char* tex
     }
     if (*p) writer(p);
     mem_far_free(copy, "NMB");
-}
-
-void magic_flush_output() {
-    if (!magic.printing || !magic_out || !*magic_out) return;
-    std::string so_far = magic_out;
-    *magic_out = 0;
-    win_write_text(so_far.c_str());
 }
 
 char* magic_expand(bool on, const char* text) {
@@ -295,7 +295,8 @@ int32_t magic_count_lines(int16_t indent, int16_t width, quax* line) {
     if (!q_is_record(line)) return 1;
     if (indent < 1 && width < 1) {
         line_record* top = line_get(text_get_top(line));
-        return top ? top->line_count : 0;
+        // The top line keeps the number of the last line, counted from 0.
+        return top ? top->line_count + 1 : 0;
     }
     int32_t count = 0, result = 0;
     uint16_t least = static_cast<uint16_t>(std::max<int16_t>(indent, 0));

@@ -141,6 +141,20 @@ TEST_F(FileCommands, RenameReplacesTheTargetOnlyWhenItSucceeds) {
     err_clear();
 }
 
+TEST_F(FileCommands, RenameAcrossFileSystemsCopiesThenRemoves) {
+    struct stat a {}, b {};
+    char tmpl[] = "/dev/shm/quax-fc-XXXXXX";
+    if (stat("/dev/shm", &a) != 0 || stat(dir.c_str(), &b) != 0 || a.st_dev == b.st_dev || !mkdtemp(tmpl))
+        GTEST_SKIP() << "no second file system here";
+    std::string other = tmpl;
+    std::ofstream(other + "/moved.txt", std::ios::binary) << "moved";
+    put("target.txt", "old");
+    EXPECT_EQ(shown(file_builtin_rename(stoq(dos_of(other + "/moved.txt").c_str()), stoq("target.txt"))), "1");
+    EXPECT_EQ(get("target.txt"), "moved");
+    EXPECT_NE(access((other + "/moved.txt").c_str(), F_OK), 0) << "the old name is gone";
+    (void)std::system(("rm -rf " + other).c_str());
+}
+
 TEST_F(FileCommands, AccessLengthAndDelete) {
     put("ro.txt", "12345");
     ASSERT_EQ(chmod((dir + "/ro.txt").c_str(), 0444), 0);

@@ -26,9 +26,11 @@ void WindowText::SetUp() {
     job_select(0);
     run_push_first_frame();
     video.display_kind = 0;
+    video.screen_rows = 25, video.screen_cols = 80;
 }
 
 void WindowText::TearDown() {
+    if (job_slot_current) job_slot_current->top = {};
     if (w) {
         mem_far_free(w->chars, "test");
         mem_far_free(w->attrs, "test");
@@ -55,6 +57,8 @@ void WindowText::open(int16_t len, int16_t wid, char flrco) {
     w->wid = wid;
     w->flrco = flrco;
     w->magic = 1;
+    // The newest window of the job is the current one: win_select finds it there.
+    job_slot_current->top.window = w;
     cur_window = w;
     win_row = w->row;
     win_col = w->col;
