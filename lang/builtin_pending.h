@@ -7,6 +7,7 @@
 // The handlers built already are declared by their modules.
 #include "core/store_builtin.h"
 #include "lang/event.h"
+#include "lang/filemap.h"
 #include "lang/frame.h"
 #include "lang/statement.h"
 
@@ -35,21 +36,12 @@
     X(char_builtin_print, "Char:Print", 2)                                                        \
     X(class_builtin_translate, "Class:Translate", 2)                                              \
     X(file_builtin_access, "File:Access", 2)                                                      \
-    X(file_builtin_append, "File:Append", 1)                                                      \
     X(file_builtin_backup, "File:Backup", 1)                                                      \
     X(file_builtin_chdir, "File:ChDir", 1)                                                        \
-    X(file_builtin_create, "File:Create", 1)                                                      \
     X(file_builtin_del, "File:Del", 1)                                                            \
     X(file_builtin_len, "File:Len", 1)                                                            \
-    X(file_builtin_map, "File:Map", 5)                                                            \
-    X(file_builtin_moveto, "File:MoveTo", 3)                                                      \
-    X(file_builtin_load, "File:Load", 1)                                                          \
-    X(file_builtin_ok, "File:Ok", 1)                                                              \
     X(file_builtin_print, "File:Print", 2)                                                        \
     X(file_builtin_rename, "File:Rename", 2)                                                      \
-    X(file_builtin_read, "File:Read", 4)                                                          \
-    X(file_builtin_write, "File:Write", 5)                                                        \
-    X(file_builtin_save, "File:Save", 2)                                                          \
     X(win_builtin_flrco, "Win:Flrco", 1)                                                          \
     X(quax_builtin_cls, "Quax:Cls", 0)                                                            \
     X(quax_builtin_pack, "Quax:Pack", 0)                                                          \

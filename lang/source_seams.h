@@ -15,5 +15,3 @@ void win_open_message(const char* text);
 void win_write_line(const char* text);
 void win_close_message();
 
-// File maps (lang/filemap_stub.cpp): closes what was opened under a name.
-void fmap_release_file(const char* name);
