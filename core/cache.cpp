@@ -33,6 +33,7 @@ namespace {
 
 constexpr farptr CACHE_GONE = FAR_ALL_ONES; // a slot emptied by the block purge
 constexpr uint32_t NDEL_MAX = 256;          // permanent records a flush can keep
+constexpr uint32_t CACHE_CROWDED = 512;      // probes that mark a table as crowded
 // The line-chain pointers of a record's line_record (its top line and its next line), which a
 // kept record must not carry across a flush: the lines they name are freed by it.
 constexpr uint32_t LINE_TOP = VAL_HEADER + 16;
@@ -170,7 +171,9 @@ void* cache_find(char kind, uint32_t length, const void* key, uint8_t kind_bits)
     cache_table* c = table_of(kind);
     if (!key || !c || c->state != 1 || !c->slots) return nullptr;
     void* found = nullptr;
+    uint32_t probes = 0;
     probe(kind, c, home_slot(kind, c, key, length), [&](uint32_t pos, bool first) {
+        probes++;
         if (slot_empty(kind, c, pos)) return false;
         if (matches(kind, c, pos, key, length, kind_bits)) {
             c->hits++;
@@ -190,6 +193,7 @@ void* cache_find(char kind, uint32_t length, const void* key, uint8_t kind_bits)
         return true;
     });
     if (!found) c->misses++;
+    if (probes > CACHE_CROWDED) state_set(memory_low);
     return found;
 }
 
@@ -204,7 +208,9 @@ void cache_add(char kind, void* entry) {
     else
         home = home_slot(kind, c, entry, 0);
     bool stored = false;
+    uint32_t probes = 0;
     probe(kind, c, home, [&](uint32_t pos, bool) {
+        probes++;
         if (kind == 'p') {
             if (!proc_empty(proc_entry(c, pos))) return true;
             std::memcpy(proc_entry(c, pos), entry, CACHE_PROC_ENTRY);
@@ -224,9 +230,9 @@ void cache_add(char kind, void* entry) {
         return false;
     });
     if (!stored && state_has(caches_building)) err_raise(10201, "Cannot load cache");
-    // A crowded table makes every miss walk its whole probe sequence: the next memory check
+    // A crowded table makes every miss walk a long probe sequence: the next memory check
     // flushes it, so a long loop that makes many values never slows to a crawl.
-    if (!stored) state_set(memory_low);
+    if (!stored || probes > CACHE_CROWDED) state_set(memory_low);
 }
 
 void cache_purge_blocks() {
@@ -339,7 +345,7 @@ void mem_flush(char mode) {
         run_store_frames();
         frames_stored = true;
         if (key_stops(mode)) break;
-        win_swap_out_all();
+        win_swap_out_all(false);
         if (key_stops(mode)) break;
         for (uint32_t i = 0; cache_records.slots && i < cache_records.size; i++) {
             quax* e = slot_value(&cache_records, i);

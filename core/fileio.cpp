@@ -11,6 +11,7 @@
 #include "core/error.h"
 #include "core/ini.h"
 #include "core/memory.h"
+#include "lang/filecmd.h"
 #include "lang/text.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
@@ -22,19 +23,26 @@ int32_t fio_file_writes = 0;
 void fio_name_from_text(char* output, const char* text) {
     char name[FIO_NAME_SIZE];
     int n = 0;
-    bool too_long = false;
+    bool refused = false;
     if (text) {
         size_t len = std::strlen(text);
-        for (size_t i = 0; i < len && text[i] != ' '; i++) {
+        for (size_t i = 0; i < len; i++) {
             auto c = static_cast<uint8_t>(text[i]);
+            if (c == ' ') {
+                // The name ends at a blank. What may follow is what a line of a directory listing
+                // has after its name (the size, date and time); a name that goes on after a blank
+                // ("old data.txt") is refused rather than taken as another file ("OLD").
+                refused = std::strspn(text + i, " 0123456789-:") != len - i;
+                break;
+            }
             if (c == '[' || c == ']' || c == 0xFF) continue;
             if (n >= FIO_NAME_SIZE - 1) {
-                too_long = true;
+                refused = true;
                 break;
             }
             if (c == '-' && i + 2 < len && text[i + 2] == '-') {
                 if (n >= FIO_NAME_SIZE - 2) {
-                    too_long = true;
+                    refused = true;
                     break;
                 }
                 name[n++] = text[i + 1];
@@ -47,7 +55,8 @@ void fio_name_from_text(char* output, const char* text) {
     }
     name[n] = 0;
     // A name too long for a path is refused (it names no file), never cut to another name.
-    if (too_long || !path_full_dos(name, output, FIO_NAME_SIZE)) output[0] = 0;
+    output[0] = 0;
+    if (!refused && name[0]) util_build_path(name, nullptr, output, nullptr, nullptr);
 }
 
 bool fio_host_name(const char* name, char* host, int capacity) {

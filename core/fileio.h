@@ -37,8 +37,10 @@ extern buffered_file* fio_open_files; // newest first
 extern int32_t fio_file_reads;        // block reads, for the status display
 extern int32_t fio_file_writes;       // block writes
 
-// A normalised file name: at most 80 characters of the text, "[", "]" and 0xFF dropped, "-C-" as
-// the drive "C:", ended by a blank; then made a full upper-case path. Output of FIO_NAME_SIZE.
+// A normalised file name: "[", "]" and 0xFF dropped, "-C-" as the drive "C:", ended by a blank;
+// then made a full upper-case path (util_build_path). Output of FIO_NAME_SIZE. The output is empty
+// for an empty name, for a path longer than PATH_DOS_MAX and for a name that goes on after its
+// blank with anything but the size and time columns of a directory listing.
 void fio_name_from_text(char* output, const char* text);
 
 // Opens a file by mode letters ("r", "w", "a", "+"; others ignored); null when it cannot be opened

@@ -15,8 +15,9 @@ void store_reset_resident();
 // Frames: stores the current job's frame chain, and loads it back after a flush.
 void run_store_frames();
 void run_reload_frames();
-// Windows: swaps every window out; brings the current job's windows back.
-void win_swap_out_all();
+// Windows: writes windows out (only the first thing found in one-step mode); brings the current
+// job's windows back.
+bool win_swap_out_all(bool one_step);
 void win_restore_job();
 // The one-entry class cache and the array element cache.
 void class_clear_cache();

@@ -7,7 +7,7 @@
 #include "core/runstate.h"
 
 // Seams until frames, events, windows, the keyboard and record files exist (lang/frame_stub.cpp,
-// lang/event_stub.cpp, window/window_stub.cpp).
+// lang/event_stub.cpp, window/keyboard_stub.cpp).
 extern quax run_frame;        // the current stack frame
 extern int16_t run_depth;     // the stack depth
 void run_store_frames();
@@ -15,9 +15,6 @@ void run_reload_frames();
 void run_load_line(quax* frame);
 void run_push_first_frame();
 bool event_do(const char* method, const char* type);
-void win_save_job_screen();
-void win_restore_job();
-bool win_display_started();
 int inp_pending_key();
 void inp_clear_pending_key();
 
@@ -65,7 +62,7 @@ int16_t job_select(int n) {
 void job_free_all() {
     for (job_slot*& s : job_table) {
         if (!s) continue;
-        if (s->screen.image) mem_far_free(s->screen.image, "QBF");
+        if (s->screen.block.image) mem_far_free(s->screen.block.image, "QBF");
         if (s->window_structures) mem_far_free(s->window_structures, "QST");
         if (s->window_texts) mem_far_free(s->window_texts, "QTX");
         mem_near_free(s, "QQQ");

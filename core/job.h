@@ -6,21 +6,13 @@
 #pragma once
 #include <cstdint>
 #include "core/value.h"
+#include "window/window.h"
 
-struct window_record;
 struct event_record;
 
-// The job's saved screen; the window system fills it.
-struct job_screen {
-    uint32_t size;
-    uint8_t* image;          // tag "QBF" when freed
-    record_address address;  // where the image lies while written out
-};
-
 struct job_slot {
-    window_record* top_window;        // the job's newest window
-    record_address top_window_address;// where it lies while swapped out
-    job_screen screen;
+    window_link top;                  // the job's newest window, in memory or written out
+    saved_background screen;          // the job's saved screen (image freed "QBF")
     quax last_key;                    // the name of the last key read
     uint8_t block_hidden;             // the marked block of edit windows is not shown
     uint8_t break_flag;               // set by Break, cleared by the loop words

@@ -1,10 +1,7 @@
-// Stand-in for the window system's part in the memory report and the status display: there is no
-// window yet, so text goes nowhere here (the report writer prints it itself) and no key is waited.
+// Stand-in for the window system's part in the memory report until the text engine and the
+// display are built: text goes nowhere here (the report writer prints it itself) and the memory
+// line is not drawn.
 #include "core/report_window.h"
 
-[[gnu::weak]] bool win_has_current() { return false; }
 [[gnu::weak]] void win_write_text(const char*) {}
-[[gnu::weak]] bool win_wait_escape() { return false; }
 [[gnu::weak]] void win_show_memory_status() {}
-[[gnu::weak]] bool win_create(const char*, int16_t, int16_t, int16_t, int16_t, char) { return false; }
-[[gnu::weak]] void win_say_line(const char*) {}

@@ -11,7 +11,7 @@
 quax* class_find(int quiet, quax* name);
 // Source files: marks changed the source file of the method text a record belongs to.
 void class_mark_file_changed(quax* record);
-// Indexed fields: 'a' adds the keys of a newly stored object, 'c' replaces those of elements
+// Indexed fields (lang/indexfield.h): 'a' adds the keys of a newly stored object, 'c' replaces those of elements
 // changed since the stored copy, 'd' removes the keys of the stored copy.
 void rule_update_object_keys(char mode, quax* object);
 // Break points: removes every line break point of the text of a line.

@@ -7,9 +7,14 @@
 // The handlers built already are declared by their modules.
 #include "core/store_builtin.h"
 #include "lang/event.h"
+#include "lang/filecmd.h"
 #include "lang/filemap.h"
 #include "lang/frame.h"
+#include "lang/indexfield.h"
+#include "lang/keyrule.h"
 #include "lang/statement.h"
+#include "lang/time.h"
+#include "window/window.h"
 
 #define BUILTIN_PARAMS_0
 #define BUILTIN_PARAMS_1 quax*
@@ -28,32 +33,14 @@
     X(arr_builtin_pick, "Arr:Pick", 7)                                                            \
     X(arr_builtin_printers, "Arr:Printers", 0)                                                    \
     X(arr_builtin_sort, "Arr:Sort", 3)                                                            \
-    X(win_builtin_attr, "Win:Attr", 1)                                                            \
-    X(char_builtin_del, "Char:Del", 1)                                                            \
-    X(char_builtin_get, "Char:Get", 0)                                                            \
-    X(char_builtin_ins, "Char:Ins", 1)                                                            \
-    X(char_builtin_put, "Char:Put", 1)                                                            \
     X(char_builtin_print, "Char:Print", 2)                                                        \
     X(class_builtin_translate, "Class:Translate", 2)                                              \
-    X(file_builtin_access, "File:Access", 2)                                                      \
-    X(file_builtin_backup, "File:Backup", 1)                                                      \
-    X(file_builtin_chdir, "File:ChDir", 1)                                                        \
-    X(file_builtin_del, "File:Del", 1)                                                            \
-    X(file_builtin_len, "File:Len", 1)                                                            \
     X(file_builtin_print, "File:Print", 2)                                                        \
-    X(file_builtin_rename, "File:Rename", 2)                                                      \
-    X(win_builtin_flrco, "Win:Flrco", 1)                                                          \
-    X(quax_builtin_cls, "Quax:Cls", 0)                                                            \
     X(quax_builtin_pack, "Quax:Pack", 0)                                                          \
     X(quax_builtin_printer, "Quax:Printer", 1)                                                    \
     X(quax_builtin_rebuild, "Quax:Rebuild", 0)                                                    \
     X(quax_builtin_sound, "Quax:Sound", 2)                                                        \
     X(entry_quax_system, "Quax:System", 1)                                                        \
-    X(key_builtin_add, "Key:Add", 1)                                                              \
-    X(key_builtin_del, "Key:Del", 1)                                                              \
-    X(key_builtin_find, "Key:Find", 1)                                                            \
-    X(key_builtin_next, "Key:Next", 1)                                                            \
-    X(key_builtin_prev, "Key:Prev", 1)                                                            \
     X(kbd_builtin_bye, "Kbd:Bye", 0)                                                              \
     X(kbd_builtin_get, "Kbd:Get", 1)                                                              \
     X(kbd_builtin_hit, "Kbd:Hit", 0)                                                              \
@@ -64,10 +51,7 @@
     X(line_builtin_ins, "Line:Ins", 1)                                                            \
     X(line_builtin_out, "Line:Out", 5)                                                            \
     X(line_builtin_rel, "Line:Rel", 0)                                                            \
-    X(win_builtin_magic, "Win:Magic", 1)                                                          \
     X(msg_builtin_add, "Msg:Add", 0)                                                              \
-    X(move_builtin_to, "Move:To", 2)                                                              \
-    X(move_builtin_by, "Move:By", 2)                                                              \
     X(num_builtin_abs, "Num:Abs", 1)                                                              \
     X(num_builtin_exp, "Num:Exp", 1)                                                              \
     X(num_builtin_int, "Num:Int", 1)                                                              \
@@ -79,11 +63,6 @@
     X(num_builtin_rand, "Num:Rand", 2)                                                            \
     X(num_builtin_sqrt, "Num:Sqrt", 1)                                                            \
     X(rep_builtin_add, "Rep:Add", 7)                                                              \
-    X(rule_builtin_add, "Rule:Add", 1)                                                            \
-    X(rule_builtin_del, "Rule:Del", 1)                                                            \
-    X(rule_builtin_find, "Rule:Find", 1)                                                          \
-    X(rule_builtin_next, "Rule:Next", 1)                                                          \
-    X(rule_builtin_prev, "Rule:Prev", 1)                                                          \
     X(str_builtin_aft, "Str:Aft", 2)                                                              \
     X(str_builtin_at, "Str:At", 3)                                                                \
     X(str_builtin_atchar, "Str:AtChar", 2)                                                        \
@@ -100,12 +79,6 @@
     X(str_builtin_put, "Str:Put", 1)                                                              \
     X(str_builtin_putline, "Str:PutLine", 1)                                                      \
     X(str_builtin_rpad, "Str:RPad", 2)                                                            \
-    X(struct_builtin_find, "Struct:Find", 3)                                                      \
-    X(struct_builtin_next, "Struct:Next", 3)                                                      \
-    X(struct_builtin_prev, "Struct:Prev", 3)                                                      \
-    X(time_builtin_get, "Time:Get", 1)                                                            \
-    X(time_builtin_set, "Time:Set", 1)                                                            \
-    X(time_builtin_ticks, "Time:Ticks", 0)                                                        \
     X(to_builtin_ascii, "To:Ascii", 1)                                                            \
     X(to_builtin_caps, "To:Caps", 1)                                                              \
     X(to_builtin_char, "To:Char", 1)                                                              \
@@ -119,13 +92,7 @@
     X(trace_builtin_end, "Trace:End", 0)                                                          \
     X(trace_builtin_add, "Trace:Add", 1)                                                          \
     X(trace_builtin_del, "Trace:Del", 1)                                                          \
-    X(win_builtin_add, "Win:Add", 0)                                                              \
     X(win_builtin_block, "Win:Block", 2)                                                          \
-    X(win_builtin_del, "Win:Del", 0)                                                              \
-    X(win_builtin_dsp, "Win:Dsp", 0)                                                              \
-    X(win_builtin_msg, "Win:Msg", 1)                                                              \
-    X(win_builtin_ptr, "Win:Ptr", 0)                                                              \
-    X(win_builtin_pause, "Win:Pause", 1)                                                          \
     X(win_builtin_repl, "Win:Repl", 3)                                                            \
     X(win_builtin_srch, "Win:Srch", 2)
 

@@ -131,11 +131,6 @@ std::string class_data_name(std::string_view name) {
     return std::string(name);
 }
 
-std::string class_source_name(std::string_view name) {
-    if (class_extension_at(name) == std::string_view::npos) return std::string(name) + ".q";
-    return std::string(name);
-}
-
 bool class_file_exists(const char* name) {
     char host[4096];
     return fio_host_name(name, host, sizeof host) && os_file_exists(host);

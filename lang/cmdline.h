@@ -38,8 +38,6 @@ std::string class_base_name(std::string_view name);
 // The data file of a project name: ".q" becomes ".qax"; no extension gets ".qax"; another
 // extension names the data file itself.
 std::string class_data_name(std::string_view name);
-// The source file of a project name: ".q" added when it has no extension.
-std::string class_source_name(std::string_view name);
 // A name for the temporary data file of a translation: the word with its extension replaced by
 // ".tmp", or, when a file of that name exists, by a digit before it ("proj1.tmp", ...), so that no
 // existing file is ever taken (and deleted). Empty when none is free.

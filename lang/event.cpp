@@ -10,7 +10,7 @@
 #include "lang/frame.h"
 #include "lang/statement.h"
 
-quax* win_ptr(); // the current window's structure (window/window_stub.cpp)
+quax* win_ptr(); // the current window's structure (window/window.cpp)
 
 event_record* event_global = nullptr;
 

@@ -159,13 +159,14 @@ void fmap_close_name(data_file_record* r) {
         if (!r || same_text(x->name, r->name)) fmap_close_keep_pos(x);
 }
 
-void fmap_close_file(const char* name) {
+bool fmap_close_file(const char* name) {
     char full[FIO_NAME_SIZE];
     fio_name_from_text(full, name);
-    if (!full[0]) return;
+    if (!full[0]) return true;
     for (data_file_record* x = fmap_records; x; x = x->next)
         if (same_text(x->name, full)) fmap_close_keep_pos(x);
     rec_close_by_name(full);
+    return true;
 }
 
 void fmap_free_record(data_file_record* r) {

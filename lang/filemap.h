@@ -73,8 +73,8 @@ bool fmap_open(const char* first, const char* second, data_file_record* r);
 void fmap_close_keep_pos(data_file_record* r);
 // Closes every record of the record's name, or with null every open record (positions kept).
 void fmap_close_name(data_file_record* r);
-// Closes the data files of the name and every record file open under it.
-void fmap_close_file(const char* name);
+// Closes the data files of the name and every record file open under it (true).
+bool fmap_close_file(const char* name);
 // Closes and frees the records of a name (a DOS name, or a host path as fio_delete hands it):
 // before the file is deleted or renamed.
 void fmap_release_file(const char* name);

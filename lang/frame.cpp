@@ -10,6 +10,7 @@
 #include "core/job.h"
 #include "core/memory.h"
 #include "core/runstate.h"
+#include "core/store.h"
 #include "core/store_seams.h"
 #include "core/store_stub.h"
 #include "lang/eval.h"
@@ -530,6 +531,27 @@ int run_builtin_find(quax* class_value, quax* method, run_builtin* out) {
 
 // --- Storing frames ------------------------------------------------------------------------------
 
+static std::vector<quax> run_held;
+
+int run_hold_line(quax* line) {
+    run_held.push_back({});
+    quaxcpy(&run_held.back(), line_value(line));
+    return static_cast<int>(run_held.size()) - 1;
+}
+
+void run_rehold_line(int hold, quax* line) {
+    if (hold >= 0 && hold < static_cast<int>(run_held.size())) quaxcpy(&run_held[hold], line_value(line));
+}
+
+quax* run_held_line(int hold) {
+    if (hold < 0 || hold >= static_cast<int>(run_held.size())) return nullptr;
+    return line_value(&run_held[hold]);
+}
+
+void run_release_line(int hold) {
+    if (hold >= 0 && hold < static_cast<int>(run_held.size())) run_held.resize(hold);
+}
+
 void run_store_frames() {
     quax* top = run_frame_head();
     if (!top) return;
@@ -542,6 +564,8 @@ void run_store_frames() {
         quax* from = &frame_entry(f, 1)->value;
         f = q_is_null(from) ? nullptr : val_get_record(from);
     }
+    // Held lines become references to their records, as the frames' own lines do.
+    for (quax& h : run_held) store_prepare_value(1, &h, nullptr, nullptr);
     quaxcpy(&run_stored_top, top);
     run_frame = {};
     run_current_line = nullptr;

@@ -79,6 +79,15 @@ quax* run_word(const char* text);
 
 void run_store_frames();
 void run_reload_frames();
+
+// Lines a statement word keeps while its block runs (the loop line of For and While). A memory
+// flush inside the block frees the loaded lines of texts, so such a line is held as a value that
+// is stored with the frames and found again through its record afterwards. Holds are released
+// in the reverse order of taking them.
+int run_hold_line(quax* line);
+void run_rehold_line(int hold, quax* line);
+quax* run_held_line(int hold);  // the loaded line, or null
+void run_release_line(int hold);
 int run_scan_frame_lines(char mode, int n, quax* line);
 
 // Quax:Do (text, job).

@@ -3,8 +3,6 @@
 #include "lang/source.h"
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include "core/cache.h"
 #include "core/error.h"
 #include "core/fileio.h"
@@ -22,10 +20,13 @@
 #include "lang/class.h"
 #include "lang/cmdline.h"
 #include "lang/element.h"
+#include "lang/filecmd.h"
 #include "lang/filemap.h"
 #include "lang/source_seams.h"
 #include "lang/text.h"
+#include "platform/os/file.h"
 #include "platform/os/path.h"
+#include "window/window.h"
 
 loaded_file_entry* class_loaded_files = nullptr;
 
@@ -354,9 +355,8 @@ static void store_page(void*, uint16_t page, uint16_t length, int32_t lines, qua
 
 // The full upper-case path of a name, with the default extension ".q".
 static std::string source_path(const char* name) {
-    std::string n = class_source_name(name ? name : "");
     char full[FIO_NAME_SIZE];
-    fio_name_from_text(full, n.c_str());
+    util_file_path(full, name, ".q");
     return full;
 }
 
@@ -479,22 +479,17 @@ static bool write_source_file(loaded_file_entry* entry) {
         err_raise(108, "Can't write to", path.c_str());
         return false;
     }
-    std::error_code ec;
+    // The old file becomes the backup; when that fails (error 130) the new one replaces it all
+    // the same, as it is whole.
     std::string bak;
-    if (std::filesystem::exists(host, ec)) {
-        size_t dot = class_extension_at(host);
-        bak = (dot == std::string::npos ? host : host.substr(0, dot)) + ".bak";
-        std::filesystem::remove(bak, ec);
-        std::filesystem::rename(host, bak, ec);
-        if (ec) {
-            err_raise(130, "Cannot back up file", path.c_str());
-            bak.clear();
-        }
+    if (os_file_exists(host.c_str()) && util_backup_file(path.c_str())) {
+        char b[FIO_NAME_SIZE];
+        util_build_path(path.c_str(), nullptr, b, ".bak", nullptr);
+        host_of(b, &bak);
     }
-    std::filesystem::rename(temp_host, host, ec);
-    if (ec) {
+    if (!os_file_rename(temp_host.c_str(), host.c_str())) {
         // The source goes back to its own name: it is never left only as its backup.
-        if (!bak.empty()) std::filesystem::rename(bak, host, ec);
+        if (!bak.empty()) os_file_rename(bak.c_str(), host.c_str());
         std::remove(temp_host.c_str());
         err_raise(108, "Can't write to", path.c_str());
         return false;
@@ -524,18 +519,6 @@ bool class_write_files() {
 
 // --- The project's file --------------------------------------------------------------------------
 
-// True when the source exists and the data file is missing on disk or older than it.
-static bool source_is_newer(const std::string& source, const std::string& data) {
-    std::string sh, dh;
-    if (!host_of(source, &sh)) return false;
-    std::error_code e1, e2;
-    auto st = std::filesystem::last_write_time(sh, e1);
-    if (e1) return false;
-    if (!host_of(data, &dh)) return true;
-    auto dt = std::filesystem::last_write_time(dh, e2);
-    return e2 || st > dt;
-}
-
 static quax* current_file_name() {
     extent* e = rec_get_current_file();
     if (!e || e->number < 2) return nullptr;
@@ -558,17 +541,17 @@ quax* class_open_project(const char* name, int32_t level) {
     bool has_dot = class_extension_at(given) != std::string::npos;
     char data[FIO_NAME_SIZE], source[FIO_NAME_SIZE];
     fio_name_from_text(data, class_data_name(given).c_str());
-    fio_name_from_text(source, class_source_name(given).c_str());
+    util_file_path(source, given.c_str(), ".q");
     if (!data[0] || !source[0]) {
         err_raise(105, "Cannot open file", name);
         return current_file_name();
     }
     if (!has_dot && !class_file_exists(source) && !class_file_exists(data)) return current_file_name();
-    fmap_release_file(source);
-    rec_close_by_name(source);
+    fmap_close_file(source);
     if (rec_use_file(static_cast<int16_t>(level), false, data) != 1) return current_file_name();
     if (rec_same_name(source, data)) return current_file_name();
-    if (source_is_newer(source, data)) class_read_file(source);
+    // The source is read when the data file is missing or older than it.
+    if (!util_not_newer(source, data)) class_read_file(source);
     else class_add_loaded_file(source);
     return current_file_name();
 }

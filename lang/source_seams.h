@@ -9,9 +9,3 @@
 quax* arr_new();
 quax* arr_get_element(int32_t index, quax* array);
 
-// The window system: the message window of reading and writing source files (row 0, column 0,
-// 10 lines of 40 columns), a line written to the current window, and its closing.
-void win_open_message(const char* text);
-void win_write_line(const char* text);
-void win_close_message();
-

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "core/cache.h"
 #include "core/error.h"
 #include "core/job.h"
 #include "core/recfile.h"
@@ -16,10 +17,7 @@
 #include "lang/filemap.h"
 #include "lang/frame.h"
 #include "lang/text.h"
-
-// Seams of the window system (lang/say_stub.cpp).
-void win_say(const char* text);
-void win_close_level(int16_t depth);
+#include "window/window.h"
 
 // The end and step of the For being set up (0 = not given).
 static int32_t for_end = 0, for_step = 0;
@@ -95,15 +93,16 @@ static quax* loop_line_again(quax* remembered, uint16_t indent) {
 
 quax* stmt_builtin_while() {
     if (!condition()) return nullptr;
-    quax* w = run_current_line;
-    uint16_t a = indent_of(w);
+    uint16_t a = indent_of(run_current_line);
+    int hold = run_hold_line(run_current_line);
     run_block_under(a);
     job_slot* job = job_slot_current;
     if (!quax_return_tf && !(job && job->break_flag)) {
-        quax* again = loop_line_again(w, a);
+        quax* again = loop_line_again(run_held_line(hold), a);
         run_set_line(again);
         step_back();
     }
+    run_release_line(hold);
     if (job) job->break_flag = job->continue_flag = 0;
     return nullptr;
 }
@@ -149,10 +148,16 @@ quax* stmt_builtin_for(quax* variable, quax* equals, quax* start) {
     }
     // The counter is wider than its values, so a bound at the limit of 32 bits still ends.
     int64_t counter = val_get_int(start);
-    quax* for_line = run_current_line;
-    uint16_t a = indent_of(for_line);
+    uint16_t a = indent_of(run_current_line);
+    int hold = run_hold_line(run_current_line);
+    int32_t flushes = cache_flush_count;
     job_slot* job = job_slot_current;
     for (;;) {
+        // A memory flush in the block may have freed the loop variable's word.
+        if (flushes != cache_flush_count) {
+            flushes = cache_flush_count;
+            if (quax* w = stoq(name.c_str())) var = *w;
+        }
         quax* slot = local_slot(&var);
         if (!slot) {
             err_raise(304, "Lost value", name.c_str(), "in For function");
@@ -162,18 +167,20 @@ quax* stmt_builtin_for(quax* variable, quax* equals, quax* start) {
         val_set_int(static_cast<int32_t>(counter), &n);
         qcpy(slot, &n);
         if (!(step > 0 ? counter <= end : counter >= end)) break;
-        run_set_line(for_line);
+        run_set_line(run_held_line(hold));
         run_block_under(a);
         if (quax_return_tf || (job && job->break_flag)) {
             if (job) job->break_flag = 0;
+            run_release_line(hold);
             return nullptr;
         }
-        run_set_line(loop_line_again(for_line, a));
-        for_line = run_current_line;
+        run_set_line(loop_line_again(run_held_line(hold), a));
+        run_rehold_line(hold, run_current_line);
         if (job) job->continue_flag = 0;
         counter += step;
     }
-    run_set_line(for_line);
+    run_set_line(run_held_line(hold));
+    run_release_line(hold);
     return nullptr;
 }
 

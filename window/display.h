@@ -34,6 +34,12 @@ const char* disp_set_cursor_shape(const char* shape); // the previous shape, "b"
 void win_scroll_region(int16_t n, int16_t row, int16_t col, int16_t cols, int16_t rows);
 void win_scroll(int16_t n);
 void disp_open_window();
+// Before a new window's cursor shape is set: quaxdos switches the busy marker off when the mouse
+// is not active; nothing in quaxwin.
+void disp_new_window();
+// After a window was taken off the stack: quaxwin destroys its display window, gives the focus
+// to the window now on top and dispatches waiting messages; nothing in quaxdos.
+void disp_close_window(window_record* closed);
 void disp_save_background();
 void disp_restore_background();
 void disp_save_screen(saved_background* image);

@@ -10,6 +10,7 @@
 // 800 cells or more holds the block numbers of its own cell records in chars and attrs.
 #pragma once
 #include <cstdint>
+#include "core/line.h"
 #include "core/value.h"
 
 struct input_record;  // the active input field
@@ -109,3 +110,101 @@ struct video_state {
     int16_t cursor_row, cursor_col;  // the last successful disp_set_cursor
 };
 extern video_state video;
+
+// --- The window stack ----------------------------------------------------------------------------
+// The current job's newest window becomes cur_window and its geometry is copied into the globals;
+// all become 0 when the job has no slot or no window in memory.
+void win_load_current();
+// Run first by nearly every window operation: hides the text cursor and, when another job's
+// windows are in front, brings this job's forward.
+void win_select();
+// Before job_select leaves a job: its screen is saved while its windows are in front.
+void win_save_job_screen();
+// After a job switch or a memory flush: the job's newest window is made resident again.
+void win_restore_job();
+// Once at start-up: the display starts and the start-up screen is kept.
+void win_start_display();
+bool win_display_started();
+// The member as an integer; 0 or a missing member gives def.
+int16_t win_get_member_int(quax* structure, const char* name, int16_t def);
+
+// Opens a window; it is the current window afterwards (unless the job already holds WIN_LIMIT
+// windows, error 801, or its "before" hook refused it). row and col are 1-based, 0 chooses and a
+// negative value counts from the bottom or right edge; len and wid 0 size the window by its text,
+// negative from the screen size; level 0 is the current depth, -1 level 0. Every value or text may
+// be null.
+void win_create(int16_t row, int16_t col, int16_t len, int16_t wid, int16_t level, quax* structure,
+                const char* title, const char* type_name, const char* justification, quax* text);
+// Closes the current window (Win:Del); false when there is none.
+bool win_delete();
+// The current window's structure: its entry in the job's "Win Arrs", or null without a window.
+quax* win_current_structure();
+// Win:Ptr: the memory copy of that structure, or null.
+quax* win_ptr();
+// Runs the member name of the window's structure as language text: its result, the true value
+// when there is no such member.
+quax* win_run_hook(const char* name);
+// The element read and write of the window's own structure: a position member read live from
+// the window; magic, flrco and attr applied to the window when they are written.
+void win_get_member(word_entry* entry);
+void win_set_member(word_entry* entry, quax* value);
+// Paints the window from its text (or its input field's lines).
+void win_paint_text();
+// Closes the windows of the levels at and above depth (released by the interpreter).
+void win_close_level(int16_t depth);
+// Writes windows and screen images out to the swap file; in one-step mode only the first thing
+// found. True when the last step wrote something.
+bool win_swap_out_all(bool one_step);
+bool win_has_current();
+// A member of the current window's structure written by the window code itself, not applied to
+// the window again.
+void win_put_own_member(const char* name, quax* value);
+
+// The message window of reading and writing source files: row 0, column 0, 10 lines of 40
+// columns at the current depth; a line written into it; its closing.
+void win_open_message(const char* text);
+void win_write_line(const char* text);
+void win_close_message();
+
+// --- Writing into the current window -------------------------------------------------------------
+// The colour slot a text names ("0".."5", "n", "l", "h", "b"); kept in the member "attr".
+uint8_t win_set_attribute(const char* text);
+// The cursor to 1-based row and column (negative from the bottom or right, 0 keeps it).
+void win_move_to(int16_t row, int16_t col);
+void win_move_by(int16_t rows, int16_t cols);
+// A text written at the cursor, {expressions} expanded while the window's magic is on.
+void win_say(const char* text);
+void win_say_line(const char* text);
+// A value written: a text with win_say, a line of a text with the lines after it that are
+// indented at least indent (0: the first line's), up to row limit (0: no limit).
+void win_print_text(int16_t limit, int16_t indent, quax* value);
+// Waits hundredths (0 until a key), with the continue marker for long waits; the key that ended
+// the wait, or null.
+quax* win_pause(int32_t hundredths, bool events);
+// Waits for one key; true when it was Esc.
+bool win_wait_escape();
+// n blanks inserted at the cursor (n < 0: -n characters deleted).
+void win_char_shift(int16_t n);
+
+// --- Window definition items ---------------------------------------------------------------------
+// One item of a definition block: menus, field items and window members.
+void win_item(quax* keyword, quax* attributes);
+// win_inline_item, asked by the expander for every {expression}, is declared in window/magic.h.
+
+// --- Built-ins -----------------------------------------------------------------------------------
+quax* win_builtin_add();
+quax* win_builtin_del();
+quax* win_builtin_ptr();
+quax* win_builtin_attr(quax* text);
+quax* win_builtin_magic(quax* n);
+quax* win_builtin_flrco(quax* text);
+quax* win_builtin_msg(quax* text);
+quax* win_builtin_pause(quax* hundredths);
+quax* win_builtin_dsp();
+quax* char_builtin_put(quax* code);
+quax* char_builtin_ins(quax* count);
+quax* char_builtin_del(quax* count);
+quax* char_builtin_get();
+quax* move_builtin_to(quax* row, quax* col);
+quax* move_builtin_by(quax* rows, quax* cols);
+quax* quax_builtin_cls();

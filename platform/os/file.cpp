@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,4 +169,102 @@ bool os_file_exists(const char* host_path) {
 bool os_file_writable(const char* host_path) {
     os_error = 0;
     return ::access(host_path, W_OK) == 0 || fail();
+}
+
+bool os_file_access(const char* host_path, int mode) {
+    os_error = 0;
+    struct stat st;
+    if (::stat(host_path, &st) != 0) return fail();
+    if (mode & 2) {
+        if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))) {
+            os_error = EACCES;
+            return false;
+        }
+        if (::access(host_path, W_OK) != 0) return fail();
+    }
+    if ((mode & 4) && ::access(host_path, R_OK) != 0) return fail();
+    return true;
+}
+
+bool os_file_status(const char* host_path, os_file_info* info) {
+    os_error = 0;
+    struct stat st;
+    if (::stat(host_path, &st) != 0) return fail();
+    info->size = st.st_size;
+    info->modified = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+    info->directory = S_ISDIR(st.st_mode);
+    return true;
+}
+
+// Copies a file's bytes and permissions to a new file, written whole and committed.
+static bool copy_file(const char* from, const char* to) {
+    int in = ::open(from, O_RDONLY | O_CLOEXEC);
+    if (in < 0) return fail();
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (::fstat(in, &st) == 0) errno = EISDIR; // only a plain file is copied
+        fail();
+        ::close(in);
+        return false;
+    }
+    int out = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    if (out < 0) {
+        fail();
+        ::close(in);
+        return false;
+    }
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ok = fail();
+            break;
+        }
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) {
+                ok = fail();
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+    }
+    if (ok && ::fsync(out) != 0) ok = fail();
+    if (::close(out) != 0 && ok) ok = fail();
+    ::close(in);
+    if (!ok) ::unlink(to);
+    return ok;
+}
+
+bool os_file_rename(const char* from_host, const char* to_host) {
+    os_error = 0;
+    if (::rename(from_host, to_host) == 0) return true;
+    if (errno != EXDEV) return fail();
+    // Another file system: the copy is made under a fresh name in the new directory, so the file
+    // already under the new name stays whole until the copy replaces it.
+    std::string temp;
+    for (int n = 0; n < 100 && temp.empty(); n++) {
+        std::string t = std::string(to_host) + ".~" + std::to_string(n);
+        struct stat st;
+        if (::lstat(t.c_str(), &st) != 0 && errno == ENOENT) temp = t;
+    }
+    if (temp.empty()) {
+        os_error = EEXIST;
+        return false;
+    }
+    if (!copy_file(from_host, temp.c_str())) return false;
+    if (::rename(temp.c_str(), to_host) != 0) {
+        fail();
+        int e = os_error;
+        ::unlink(temp.c_str());
+        os_error = e;
+        return false;
+    }
+    if (::unlink(from_host) != 0) return fail();
+    return true;
 }

@@ -44,6 +44,20 @@ bool os_file_delete(const char* host_path);
 bool os_file_exists(const char* host_path);
 // True when the file exists and may be written.
 bool os_file_writable(const char* host_path);
+// The DOS access test: mode 0 existence, with bit 2 write, with bit 4 read. A file without any
+// write permission bit is read-only, as under DOS, whoever runs the program.
+bool os_file_access(const char* host_path, int mode);
+// What the directory entry of a path tells.
+struct os_file_info {
+    int64_t size;
+    int64_t modified; // nanoseconds since the epoch
+    bool directory;
+};
+bool os_file_status(const char* host_path, os_file_info* info);
+// Gives a file a new name; a file already under that name is replaced in the same step, so a
+// failed rename never loses it. Across file systems the file is copied beside the new name and
+// put in place whole, then the old name is removed.
+bool os_file_rename(const char* from_host, const char* to_host);
 
 // The error of the latest call of this layer that failed since it began (a host error number),
 // 0 when it succeeded; its text.

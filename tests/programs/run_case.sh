@@ -10,6 +10,7 @@
 #   stdout      the standard output, exactly
 #   stderr_has  lines that must each appear in the standard error
 #   expect/     files that must exist afterwards with exactly these bytes (names without case)
+#   env         settings for the run, one NAME=VALUE a line
 #   keys        a key script (QUAX_KEYS); screen: the screen dump expected at exit (QUAX_SCREEN)
 #   only        the programs the case is for, one per line; default both
 #   skip        the reason the case cannot run yet: it is reported as skipped (status 77)
@@ -19,7 +20,7 @@ set -u
 program=$(realpath "$1") case_dir=$(realpath "$2") scratch=$3
 name=$(basename "$case_dir")
 prog_name=$(basename "$program")
-control='^(args|status|stdout|stderr_has|expect|keys|screen|only|skip|step[0-9]+)(\.quax(dos|win))?$'
+control='^(args|env|status|stdout|stderr_has|expect|keys|screen|only|skip|step[0-9]+)(\.quax(dos|win))?$'
 
 pick() { # the file NAME of a folder, its form for this program first
     if [ -e "$1/$2.$prog_name" ]; then echo "$1/$2.$prog_name"; elif [ -e "$1/$2" ]; then echo "$1/$2"; fi
@@ -51,7 +52,9 @@ run_step() { # folder, label, step number
     local args=("$name.q") argsf
     argsf=$(pick "$dir" args)
     if [ -n "$argsf" ]; then mapfile -t args < "$argsf"; fi
-    local env=(QUAX_DISPLAY=headless)
+    local env=(QUAX_DISPLAY=headless) envf
+    envf=$(pick "$dir" env)
+    if [ -n "$envf" ]; then mapfile -t -O 1 env < <(grep -v '^$' "$envf"); fi
     local keys; keys=$(pick "$dir" keys)
     [ -n "$keys" ] && env+=(QUAX_KEYS="$keys")
     local screen; screen=$(pick "$dir" screen)

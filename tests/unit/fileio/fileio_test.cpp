@@ -172,10 +172,12 @@ TEST_F(FileTest, NamesFromText) {
     for (char& c : here) c = c == '/' ? '\\' : static_cast<char>(toupper(c));
     fio_name_from_text(out, "-C-abc");
     EXPECT_EQ(std::string(out), here) << "-C- is the drive C:, then the path is completed";
-    fio_name_from_text(out, ("[" + dir + "/x.q] trailing words").c_str());
+    fio_name_from_text(out, ("[" + dir + "/x.q]       1234 03-03-91 14:05:08").c_str());
     std::string want = "C:" + dir + "\\X.Q";
     for (char& c : want) c = c == '/' ? '\\' : static_cast<char>(toupper(c));
-    EXPECT_EQ(std::string(out), want);
+    EXPECT_EQ(std::string(out), want) << "a directory line names the file it lists";
+    fio_name_from_text(out, ("[" + dir + "/x.q] trailing words").c_str());
+    EXPECT_STREQ(out, "") << "a name that goes on after its blank is refused, not cut at it";
     fio_name_from_text(out, std::string(300, 'a').c_str());
     EXPECT_STREQ(out, "") << "a name too long is refused, not cut";
 }

@@ -27,14 +27,14 @@ TEST_F(Events, NewestFirstThenGlobalsThenElseThenOlder) {
     method({"keys", "  Event:Add('older', 'key', 0)", "  Event:Add('newer', Null, 0)",
             "  Return Event:Do('Enter_Key', 'key')"});
     EXPECT_EQ(run("keys"), "older-else");
-    EXPECT_EQ(interp_said, "newer glob newer-else:Enter_Key older ")
+    EXPECT_EQ(interp_said(), "newer glob newer-else:Enter_Key older ")
         << "the globals are asked once; else gets the name as written";
 
-    interp_said.clear();
+    interp_clear_said();
     method({"hidden", "  Event:Add('older', 'key', 0)", "  Event:Add(Null, 'key', 0)",
             "  Return Event:Do('enter_key', 'key')"});
     EXPECT_EQ(run("hidden"), "~");
-    EXPECT_EQ(interp_said, "glob ") << "a null class hides the older registrations";
+    EXPECT_EQ(interp_said(), "glob ") << "a null class hides the older registrations";
 }
 
 TEST_F(Events, DelRemovesTheNewestOfTheType) {
@@ -59,7 +59,7 @@ TEST_F(Events, TheErrorEventAnswersInPlaceOfTheBox) {
     method({"catcher:else m", "  Quax:Say('caught ' + m)", "  Return 1"});
     method({"bad", "  Event:Add('catcher', 'error', 0)", "  x", "  Return 2"});
     EXPECT_EQ(run("bad"), "~") << "the method stops all the same";
-    EXPECT_EQ(interp_said, "caught 711");
+    EXPECT_EQ(interp_said(), "caught 711");
     EXPECT_EQ(interp_boxes, "") << "the handler answered";
 }
 

@@ -4,11 +4,24 @@
 #include "core/memory.h"
 #include "lang/builtin.h"
 #include "lang/parse.h"
+#include "window/window.h"
 
-std::string interp_said, interp_boxes;
+std::string interp_boxes;
 
-// The window system's share, as the interpreter sees it.
-void win_say(const char* text) { interp_said += text ? text : ""; }
+std::string interp_said() {
+    // What the program said lies in the window's cells from the top left up to the cursor.
+    window_record* w = cur_window;
+    if (!w || !w->chars) return "";
+    return std::string(reinterpret_cast<const char*>(w->chars), w->currow * w->wid + w->curcol);
+}
+
+void interp_clear_said() {
+    // The program talks to a window of its own, at level 0 so that no frame's end closes it,
+    // and wide enough that nothing it says wraps.
+    while (win_delete()) {}
+    if (video.screen_rows <= 0) video.screen_rows = 25, video.screen_cols = 80;
+    win_create(1, 1, 20, 78, -1, nullptr, "Interp", nullptr, nullptr, nullptr);
+}
 int msg_box_text(const char* title, const char* text, const char*) {
     interp_boxes += std::string(title ? title : "") + ": " + (text ? text : "") + "|";
     return 1;
@@ -31,12 +44,13 @@ void Interp::SetUp() {
     job_free_all();
     job_select(0);
     run_push_first_frame();
-    interp_said.clear();
+    interp_clear_said();
     interp_boxes.clear();
 }
 
 void Interp::TearDown() {
     err_clear();
+    while (win_delete()) {}
     run_pop_all_frames();
     job_free_all();
     interpreter_state = 0;

@@ -16,7 +16,9 @@
 #include "lang/frame.h"
 #include "lang/text.h"
 
-extern std::string interp_said;  // Quax:Say and Quax:Show
+// What Quax:Say and Quax:Show wrote into the program's window since it was last cleared.
+std::string interp_said();
+void interp_clear_said();
 extern std::string interp_boxes; // "Error n: message|" per unanswered error
 
 struct Interp : ::testing::Test {

@@ -77,10 +77,10 @@ TEST_F(Statements, ReturnNewAndShow) {
     interp_boxes.clear();
     EXPECT_EQ(run("late"), "~");
     EXPECT_EQ(first_box(), "Error 720: New x is not at method top");
-    interp_said.clear();
+    interp_clear_said();
     run("Quax:Show(5, 'count')");
     run("Quax:Show(Null, Null)");
-    EXPECT_EQ(interp_said, "count:5 (Null) ");
+    EXPECT_EQ(interp_said(), "count:5 (Null) ");
     EXPECT_EQ(run("Here"), "2");
     EXPECT_EQ(run("Ok"), "1");
     EXPECT_EQ(run("False"), "~");

@@ -21,27 +21,24 @@ TEST(SourceNames, ExtensionsBelongToTheLastComponent) {
         const char* name;
         const char* base;
         const char* data;
-        const char* source;
     } cases[] = {
-        {"proj", "proj", "proj.qax", "proj.q"},
-        {"proj.q", "proj", "proj.qax", "proj.q"},
-        {"PROJ.Q", "PROJ", "PROJ.qax", "PROJ.Q"},
-        {"proj.qax", "proj", "proj.qax", "proj.qax"},
-        {"proj.qx", "proj", "proj.qx", "proj.qx"},
-        {"C:\\V1.2\\PROJ", "PROJ", "C:\\V1.2\\PROJ.qax", "C:\\V1.2\\PROJ.q"},
-        {"C:\\V1.2\\PROJ.QAX", "PROJ", "C:\\V1.2\\PROJ.QAX", "C:\\V1.2\\PROJ.QAX"},
-        {"/home/me/v1.q/proj", "proj", "/home/me/v1.q/proj.qax", "/home/me/v1.q/proj.q"},
-        {"examples/hello.q", "hello", "examples/hello.qax", "examples/hello.q"},
+        {"proj", "proj", "proj.qax"},
+        {"proj.q", "proj", "proj.qax"},
+        {"PROJ.Q", "PROJ", "PROJ.qax"},
+        {"proj.qax", "proj", "proj.qax"},
+        {"proj.qx", "proj", "proj.qx"},
+        {"C:\\V1.2\\PROJ", "PROJ", "C:\\V1.2\\PROJ.qax"},
+        {"C:\\V1.2\\PROJ.QAX", "PROJ", "C:\\V1.2\\PROJ.QAX"},
+        {"/home/me/v1.q/proj", "proj", "/home/me/v1.q/proj.qax"},
+        {"examples/hello.q", "hello", "examples/hello.qax"},
         {"a_very_long_project_name_indeed_longer_than_thirty_four.q",
          "a_very_long_project_name_indeed_longer_than_thirty_four",
-         "a_very_long_project_name_indeed_longer_than_thirty_four.qax",
-         "a_very_long_project_name_indeed_longer_than_thirty_four.q"},
-        {"../up", "up", "../up.qax", "../up.q"},
+         "a_very_long_project_name_indeed_longer_than_thirty_four.qax"},
+        {"../up", "up", "../up.qax"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(class_base_name(c.name), c.base) << c.name;
         EXPECT_EQ(class_data_name(c.name), c.data) << c.name;
-        EXPECT_EQ(class_source_name(c.name), c.source) << c.name;
     }
 }
 
