@@ -6,6 +6,7 @@
 #include "core/value.h"
 // The handlers built already are declared by their modules.
 #include "core/store_builtin.h"
+#include "lang/array.h"
 #include "lang/event.h"
 #include "lang/filecmd.h"
 #include "lang/filemap.h"
@@ -26,13 +27,6 @@
 
 // X(handler, name in the error, argument count)
 #define BUILTIN_PENDING(X)                                                                        \
-    X(arr_builtin_ins, "Arr:Ins", 3)                                                              \
-    X(arr_builtin_del, "Arr:Del", 3)                                                              \
-    X(arr_builtin_dir, "Arr:Dir", 3)                                                              \
-    X(arr_builtin_len, "Arr:Len", 1)                                                              \
-    X(arr_builtin_pick, "Arr:Pick", 7)                                                            \
-    X(arr_builtin_printers, "Arr:Printers", 0)                                                    \
-    X(arr_builtin_sort, "Arr:Sort", 3)                                                            \
     X(char_builtin_print, "Char:Print", 2)                                                        \
     X(class_builtin_translate, "Class:Translate", 2)                                              \
     X(file_builtin_print, "File:Print", 2)                                                        \

@@ -617,7 +617,8 @@ quax* method_builtin_arr(quax* class_value) {
     auto append = [&](const std::string& s) {
         std::string t = s;
         util_capitalize_words(t.data());
-        if (quax* slot = arr_get_element(n++, array)) qcpy(slot, val_from_text(t.c_str()));
+        // A text as it stands: the names keep their capitals.
+        if (quax* slot = arr_get_element(n++, array)) qcpy(slot, stoq(t.c_str()));
     };
     if (!classes) append("Class " + cls);
     cls = lower_az(cls);

@@ -4,8 +4,5 @@
 #pragma once
 #include <cstdint>
 #include "core/value.h"
-
-// Arrays: a new empty array, and the entry value of element i (made when missing).
-quax* arr_new();
-quax* arr_get_element(int32_t index, quax* array);
+#include "lang/array.h"
 
