@@ -3,6 +3,7 @@
 // found at start-up is given back at the end. There is no mouse to reset, hide or show. Weak, so
 // the real keyboard and mouse replace it when linked.
 #include <csignal>
+#include <cstdint>
 
 static volatile std::sig_atomic_t kbd_break_flag = 0;
 static struct sigaction kbd_saved_break;
@@ -28,3 +29,7 @@ static void kbd_on_break(int) { kbd_break_flag = 1; }
 [[gnu::weak]] void mse_reset() {}
 [[gnu::weak]] void mse_hide_all() {}
 [[gnu::weak]] void mse_show() {}
+
+// The mouse is never active: the busy marker is drawn in the window frame.
+[[gnu::weak]] bool mse_active() { return false; }
+[[gnu::weak]] void mse_set_text_cursor(uint8_t) {}

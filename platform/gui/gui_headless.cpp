@@ -122,7 +122,14 @@ bool hl_open() {
 
 void hl_close() {}
 
-void hl_screen(int* w, int* h) { *w = screen_w, *h = screen_h; }
+// QUAX_GUI_SCREEN="WIDTHxHEIGHT" gives the screen another size in pixels (tests of small screens).
+void hl_screen(int* w, int* h) {
+    *w = screen_w, *h = screen_h;
+    int sw = 0, sh = 0;
+    if (const char* size = std::getenv("QUAX_GUI_SCREEN");
+        size && std::sscanf(size, "%dx%d", &sw, &sh) == 2 && sw > 0 && sh > 0)
+        *w = sw, *h = sh;
+}
 
 void hl_font(gui_text_metrics* tm) {
     tm->height = font_h;

@@ -3,7 +3,7 @@
 //
 // Cells. The screen is 640 by 400 pixels and the font 8 by 14, so with the display's two-pixel
 // line gap a window's client area is a grid of 8 by 16 pixel cells (the screen holds 25 rows
-// of 80).
+// of 80); QUAX_GUI_SCREEN="WIDTHxHEIGHT" gives it another size in pixels.
 // Text drawn at a pixel lands in the cell whose column holds x and whose row is nearest to y.
 //
 // The key script (QUAX_KEYS=FILE; without it the script is empty) is written as for the text-mode

@@ -35,7 +35,8 @@ void debugger_start() {
         break;
     }
 }
-void disp_restore_mode() {
+// Giving the break handlers back comes first in every shutdown, just before the video mode.
+void kbd_restore_break() {
     if (fatal_in_restore) err_raise(10222, "NDEL buffer exceeded");
 }
 void global_set_text(const char* member, const char* text) {

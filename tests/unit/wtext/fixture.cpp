@@ -26,6 +26,7 @@ void WindowText::SetUp() {
     job_select(0);
     run_push_first_frame();
     video.display_kind = 0;
+    video.screen_rows = 25, video.screen_cols = 80;
 }
 
 void WindowText::TearDown() {

@@ -1,0 +1,54 @@
+// Stand-in for the window procedure of the language windows until it is built. It does the least
+// that lets a window show its cells: a new window takes its handle, the caret follows the focus,
+// and a paint request draws the invalid cells from the window's buffers. Keys, mouse, commands and
+// close requests go to the default procedure. Weak, so the real procedure replaces it.
+#include <algorithm>
+#include "core/job.h"
+#include "window/display.h"
+#include "window/win/display.h"
+
+// The language window that a display window shows, searched through both jobs' windows in memory.
+static window_record* win_stub_find(gui_handle hwnd) {
+    for (job_slot* job : job_table)
+        for (window_record* w = job ? job->top.window : nullptr; w; w = w->older.window)
+            if (w->hwnd == hwnd) return w;
+    if (cur_window && cur_window->hwnd == hwnd) return cur_window;
+    return nullptr;
+}
+
+static void win_stub_paint(gui_handle hwnd) {
+    window_record* w = win_stub_find(hwnd);
+    if (!w) {
+        gui_def_window_proc(hwnd, GUI_WM_PAINT, 0, 0);
+        return;
+    }
+    gui_rect r;
+    w->paint_dc = gui_begin_paint(hwnd, &r);
+    if (!paint_suppressed && (w->flags & WIN_SHOWN) && !(w->win_state & 3) && w->chars && w->attrs) {
+        const int top = r.top > 0 ? r.top / cell_height : 0;
+        const int left = r.left > 0 ? r.left / cell_width : 0;
+        const int rows = (r.bottom - r.top) / cell_height + 2, cols = (r.right - r.left) / cell_width + 2;
+        for (int row = top; row < w->len && row < top + rows; row++) {
+            const int n = std::min(cols, w->wid - left);
+            if (n <= 0) break;
+            const size_t at = static_cast<size_t>(row) * w->wid + left;
+            disp_draw_cells(static_cast<int16_t>(w->row + row + w->menu_rows),
+                            static_cast<int16_t>(w->col + left), static_cast<int16_t>(n),
+                            w->attrs + at, w->chars + at, w);
+        }
+    }
+    w->paint_dc = 0;
+    gui_end_paint(hwnd);
+}
+
+[[gnu::weak]] long QuaxWndProc(gui_handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) {
+    switch (message) {
+    case GUI_WM_CREATE:
+        if (cur_window) cur_window->hwnd = hwnd;
+        return 0;
+    case GUI_WM_SETFOCUS: disp_focus_caret(true); return 0;
+    case GUI_WM_KILLFOCUS: disp_focus_caret(false); return 0;
+    case GUI_WM_PAINT: win_stub_paint(hwnd); return 0;
+    default: return gui_def_window_proc(hwnd, message, wparam, lparam);
+    }
+}
