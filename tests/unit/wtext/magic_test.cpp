@@ -141,7 +141,7 @@ TEST_F(Expand, LinesAreCountedWithWordWrap) {
         {{"  hello world foo", "  x"}, 2, 10, 3},
         {{"  a", "  b", "c", "  d"}, 2, 0, 2},                 // the walk stops at a line indented less
         {{"  abc &", "  def"}, 2, 20, 1},                      // a continued line counts no row
-        {{"one", "two", "three"}, 0, 0, 2},                    // the count kept with the top line
+        {{"one", "two", "three"}, 0, 0, 3},                    // from the last line's number kept with the top line
     };
     for (const Case& c : cases) {
         quax* text = text_of(c.lines);
