@@ -35,7 +35,6 @@
     X(quax_builtin_pack, "Quax:Pack", 0)                                                          \
     X(quax_builtin_printer, "Quax:Printer", 1)                                                    \
     X(quax_builtin_rebuild, "Quax:Rebuild", 0)                                                    \
-    X(entry_quax_system, "Quax:System", 1)                                                        \
     X(kbd_builtin_bye, "Kbd:Bye", 0)                                                              \
     X(kbd_builtin_get, "Kbd:Get", 1)                                                              \
     X(kbd_builtin_hit, "Kbd:Hit", 0)                                                              \
