@@ -32,6 +32,7 @@ struct block_cache {
     record_address array;
     int32_t block;
     quax* found;
+    int32_t flushes; // the flush count it was found under: any flush since makes it stale
 };
 block_cache last_block{};
 
@@ -72,7 +73,7 @@ void raise_bound(quax* h, int entry, int32_t n) {
 // Block b of the stored array h, found through the index or made there.
 quax* find_block(quax* h, int32_t b) {
     const record_address at = q_addr(h);
-    if (last_block.found && last_block.block == b &&
+    if (last_block.found && last_block.block == b && last_block.flushes == cache_flush_count &&
         std::memcmp(&last_block.array, &at, sizeof at) == 0)
         return last_block.found;
     const uint8_t kind = h->kind;
@@ -96,7 +97,7 @@ quax* find_block(quax* h, int32_t b) {
     }
     // Storing may have changed the array's stored-copy mark.
     h->kind = kind;
-    if (block) last_block = {at, b, block};
+    if (block) last_block = {at, b, block, cache_flush_count};
     return block;
 }
 

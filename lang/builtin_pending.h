@@ -10,6 +10,7 @@
 #include "lang/convert.h"
 #include "lang/event.h"
 #include "lang/filecmd.h"
+#include "lang/filemap.h"
 #include "lang/frame.h"
 #include "lang/indexfield.h"
 #include "lang/keyrule.h"
@@ -30,20 +31,10 @@
 #define BUILTIN_PENDING(X)                                                                        \
     X(char_builtin_print, "Char:Print", 2)                                                        \
     X(class_builtin_translate, "Class:Translate", 2)                                              \
-    X(file_builtin_append, "File:Append", 1)                                                      \
-    X(file_builtin_create, "File:Create", 1)                                                      \
-    X(file_builtin_map, "File:Map", 5)                                                            \
-    X(file_builtin_moveto, "File:MoveTo", 3)                                                      \
-    X(file_builtin_load, "File:Load", 1)                                                          \
-    X(file_builtin_ok, "File:Ok", 1)                                                              \
     X(file_builtin_print, "File:Print", 2)                                                        \
-    X(file_builtin_read, "File:Read", 4)                                                          \
-    X(file_builtin_write, "File:Write", 5)                                                        \
-    X(file_builtin_save, "File:Save", 2)                                                          \
     X(quax_builtin_pack, "Quax:Pack", 0)                                                          \
     X(quax_builtin_printer, "Quax:Printer", 1)                                                    \
     X(quax_builtin_rebuild, "Quax:Rebuild", 0)                                                    \
-    X(entry_quax_system, "Quax:System", 1)                                                        \
     X(kbd_builtin_bye, "Kbd:Bye", 0)                                                              \
     X(kbd_builtin_get, "Kbd:Get", 1)                                                              \
     X(kbd_builtin_hit, "Kbd:Hit", 0)                                                              \

@@ -158,28 +158,32 @@ void win_scroll_region(int16_t n, int16_t row, int16_t col, int16_t cols, int16_
 int32_t disp_read_clock() { return os_clock_hundredths(); }
 
 // One hundredth a pass: a key is seen at once, and the processor is not kept busy meanwhile.
-static bool disp_wait_pass(bool poll, bool commit) {
+// Files are committed when the wait begins, not on every pass: nothing is written while the
+// program waits, and a commit every hundredth would keep the disk busy for the whole wait.
+static bool disp_wait_pass(bool poll, bool* commit) {
     if (poll && kbd_poll()) return true;
-    if (commit && state_has(startup_complete)) fio_commit_all();
+    if (*commit && state_has(startup_complete)) fio_commit_all();
+    *commit = false;
     os_clock_wait(1);
     return false;
 }
 
 bool disp_delay(int32_t n) {
     if (n == 1) return false;
+    bool commit = n == 0 || n - 1 >= 10;
     if (n == 0) {
         for (;;) {
-            if (disp_wait_pass(true, true)) return true;
+            if (disp_wait_pass(true, &commit)) return true;
             if (disp_delay_pass()) return false;
         }
     }
     const int32_t m = n - 1;
     const int32_t end = disp_read_clock() + m;
-    const bool poll = m >= 50, commit = m >= 10;
+    const bool poll = m >= 50;
     // Past midnight the remaining time grows beyond m, which ends the wait.
     for (int32_t remaining = 1; remaining > 0 && remaining <= m;) {
         if (poll || commit) {
-            if (disp_wait_pass(poll, commit)) return true;
+            if (disp_wait_pass(poll, &commit)) return true;
         } else if (const int32_t left = end - disp_read_clock(); left > 0 && left <= m) {
             os_clock_wait(left);
         }

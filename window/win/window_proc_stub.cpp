@@ -1,11 +1,12 @@
 // Stand-in for the window procedure of the language windows until it is built. It does the least
 // that lets a window show its cells: a new window takes its handle, the caret follows the focus,
-// and a paint request draws the invalid cells from the window's buffers. Keys, mouse, commands and
-// close requests go to the default procedure. Weak, so the real procedure replaces it.
-#include <algorithm>
+// and a paint request draws the invalid cells and the message line from the window's buffers.
+// Keys, mouse, commands and close requests go to the default procedure. Weak, so the real
+// procedure replaces it.
 #include "core/job.h"
 #include "window/display.h"
 #include "window/win/display.h"
+#include "window/wtext.h"
 
 // The language window that a display window shows, searched through both jobs' windows in memory.
 static window_record* win_stub_find(gui_handle hwnd) {
@@ -24,18 +25,12 @@ static void win_stub_paint(gui_handle hwnd) {
     }
     gui_rect r;
     w->paint_dc = gui_begin_paint(hwnd, &r);
-    if (!paint_suppressed && (w->flags & WIN_SHOWN) && !(w->win_state & 3) && w->chars && w->attrs) {
-        const int top = r.top > 0 ? r.top / cell_height : 0;
-        const int left = r.left > 0 ? r.left / cell_width : 0;
-        const int rows = (r.bottom - r.top) / cell_height + 2, cols = (r.right - r.left) / cell_width + 2;
-        for (int row = top; row < w->len && row < top + rows; row++) {
-            const int n = std::min(cols, w->wid - left);
-            if (n <= 0) break;
-            const size_t at = static_cast<size_t>(row) * w->wid + left;
-            disp_draw_cells(static_cast<int16_t>(w->row + row + w->menu_rows),
-                            static_cast<int16_t>(w->col + left), static_cast<int16_t>(n),
-                            w->attrs + at, w->chars + at, w);
-        }
+    if ((w->flags & WIN_SHOWN) && !(w->win_state & 3)) {
+        const int16_t top = static_cast<int16_t>(r.top > 0 ? r.top / cell_height : 0);
+        const int16_t left = static_cast<int16_t>(r.left > 0 ? r.left / cell_width : 0);
+        win_repaint_region(top, left, static_cast<int16_t>((r.bottom - r.top) / cell_height + 2),
+                           static_cast<int16_t>((r.right - r.left) / cell_width + 2), w);
+        win_draw_message(1, w->message, w);
     }
     w->paint_dc = 0;
     gui_end_paint(hwnd);

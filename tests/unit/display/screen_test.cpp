@@ -7,6 +7,7 @@
 #include <vector>
 #include "core/error.h"
 #include "core/ini.h"
+#include "core/job.h"
 #include "core/runstate.h"
 #include "dos/screen.h"
 #include "platform/os/clock.h"
@@ -435,6 +436,23 @@ TEST_F(Screen, AFrozenScreenIsNeitherSavedNorPutBack) {
     EXPECT_NE(screen(), before);
     EXPECT_EQ(image.block.image, nullptr);  // released all the same
     screen_frozen = 0;
+}
+
+TEST_F(Screen, TheMemoryLineStandsOnTheBottomFrameRow) {
+    start(0);
+    make(5, 10, 3, 30, "Memory");
+    open();
+    w.flags |= WIN_SHOWN;
+    job_slot job{};
+    job.top.window = &w;
+    job_slot_current = &job;
+    memory_line_last = static_cast<int16_t>(-10000);
+    win_show_memory_status();
+    job_slot_current = nullptr;
+    EXPECT_EQ(ch(8, 39), 'K');  // right-aligned inside the frame
+    EXPECT_EQ(ch(8, 40), 0xBC);
+    EXPECT_EQ(ch(7, 39), ' ');  // the text area is left alone
+    disp_restore_background();
 }
 
 // The repaint of quaxdos: the window's cells from its buffers, clamped to the window.

@@ -1,6 +1,7 @@
 | Arrays made by the system: the printer list (three lines when the INI file names no printer)
 | and Method:Arr, the classes of the project or the methods of a class and of every class whose
-| name begins with it, capitalised.
+| name begins with it, capitalised; two source files read into one data file list their names
+| once each.
 class:shape w h
 class:shapes items
 
@@ -11,6 +12,8 @@ arrlist:start
   s = s + " | shape" + Join(Method:Arr("SHAPE"))
   s = s + " | classes" + Join(Method:Arr(Null))
   s = s + " | " + Join(Method:Arr("class"))
+  Class:Read("more.q")
+  s = s + " | twice" + Join(Method:Arr("gadget"))
   Quax:Exit(6, "", s)
 
 shape:area
