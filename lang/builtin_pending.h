@@ -17,6 +17,7 @@
 #include "lang/statement.h"
 #include "lang/string.h"
 #include "lang/time.h"
+#include "window/input.h"
 #include "window/window.h"
 
 #define BUILTIN_PARAMS_0
@@ -40,11 +41,6 @@
     X(kbd_builtin_hit, "Kbd:Hit", 0)                                                              \
     X(kbd_builtin_got, "Kbd:Got", 0)                                                              \
     X(kbd_builtin_put, "Kbd:Put", 1)                                                              \
-    X(line_builtin_del, "Line:Del", 1)                                                            \
-    X(line_builtin_inp, "Line:Inp", 5)                                                            \
-    X(line_builtin_ins, "Line:Ins", 1)                                                            \
-    X(line_builtin_out, "Line:Out", 5)                                                            \
-    X(line_builtin_rel, "Line:Rel", 0)                                                            \
     X(msg_builtin_add, "Msg:Add", 0)                                                              \
     X(rep_builtin_add, "Rep:Add", 7)                                                              \
     X(str_builtin_print, "Str:Print", 2)                                                          \
