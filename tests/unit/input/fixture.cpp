@@ -33,6 +33,7 @@ void InputField::TearDown() {
     while (win_delete()) {}
     err_clear();
     run_pop_all_frames();
+    mem_flush('r');  // nothing of this test's swap file stays in the caches
     RecordFiles::TearDown();
     job_free_all();
     interpreter_state = 0;
