@@ -5,6 +5,3 @@
 
 [[gnu::weak]] void inp_store_line() {}
 [[gnu::weak]] void arr_reset_cache() {}
-// No keyboard yet; tests set this to stand for a waiting key.
-[[gnu::weak]] bool kbd_stub_key_waiting = false;
-[[gnu::weak]] bool kbd_poll() { return kbd_stub_key_waiting; }

@@ -3,3 +3,5 @@
 #pragma once
 
 bool win_wait_message();
+// Dispatches one waiting message without waiting; false when none waits.
+bool win_pump_message();
