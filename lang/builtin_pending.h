@@ -13,6 +13,7 @@
 #include "lang/keyrule.h"
 #include "lang/statement.h"
 #include "lang/time.h"
+#include "window/keyboard.h"
 #include "window/window.h"
 
 #define BUILTIN_PARAMS_0
@@ -49,11 +50,6 @@
     X(quax_builtin_rebuild, "Quax:Rebuild", 0)                                                    \
     X(quax_builtin_sound, "Quax:Sound", 2)                                                        \
     X(entry_quax_system, "Quax:System", 1)                                                        \
-    X(kbd_builtin_bye, "Kbd:Bye", 0)                                                              \
-    X(kbd_builtin_get, "Kbd:Get", 1)                                                              \
-    X(kbd_builtin_hit, "Kbd:Hit", 0)                                                              \
-    X(kbd_builtin_got, "Kbd:Got", 0)                                                              \
-    X(kbd_builtin_put, "Kbd:Put", 1)                                                              \
     X(line_builtin_del, "Line:Del", 1)                                                            \
     X(line_builtin_inp, "Line:Inp", 5)                                                            \
     X(line_builtin_ins, "Line:Ins", 1)                                                            \

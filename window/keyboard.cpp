@@ -268,7 +268,9 @@ int16_t kbd_wait_key() {
         disp_show_cursor(true);
         kbd_poll();
         if (pending_key) break;
-        pending_key = kbd_pop_key();
+        // A popped 0 (a name Kbd:Put did not know) counts as no key: the next one is taken.
+        do pending_key = kbd_pop_key();
+        while (!pending_key && kbd_count && !kbd_guard);
         if (pending_key) break;
         const int32_t at = now();
         if (!started) t = at, started = true;

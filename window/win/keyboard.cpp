@@ -19,6 +19,9 @@ void kbd_drain_device() {}
 // queue. With real windows a pass that found nothing naps a little, so that a waiting program
 // does not spin; the headless queue keeps its virtual time.
 void kbd_wait_pass(bool last_stage_done) {
+    // Keys come only through the window system's queue: a wait before any window opened it
+    // opens it, so that even then the wait can end (a headless run ends with its key script).
+    if (!*gui_backend_name()) gui_open();
     if (last_stage_done) {
         win_wait_message();
         return;
