@@ -25,7 +25,6 @@ struct mouse_state {
     uint8_t active;      // the driver answered and the INI flag Mouse is set
     int16_t hide_count;  // the driver's cursor shows while this is 0 or less
     int16_t buttons;     // the last button bits read
-    bool reset_once;     // the start-up reset has run: later resets leave the cursor hidden
     bool hidden_for_shell;
 };
 mouse_state mouse{};
@@ -93,13 +92,18 @@ static void mse_poll_buttons();
 uint16_t kbd_poll() {
     if (kbd_guard) return 0;
     kbd_busy_check();
-    if (kbd_test_break()) {
-        kbd_read_bios();  // the break's own key
-        kbd_flush();
-        // A break in the debugger's job is dropped with the keys typed before it.
-        pending_key = job_current == 0 ? KEY_BREAK : 0;
-    } else {
-        while (kbd_peek_bios()) kbd_push_key(kbd_read_bios());
+    // The flag is tested again after each look: a look can bring a break with the keys typed
+    // before it, and the read then gives the break's own key first.
+    for (bool looked = false;; looked = true) {
+        if (kbd_test_break()) {
+            kbd_read_bios();  // the break's own key
+            kbd_flush();
+            // A break in the debugger's job is dropped with the keys typed before it.
+            pending_key = job_current == 0 ? KEY_BREAK : 0;
+            break;
+        }
+        if (looked) kbd_push_key(kbd_read_bios());
+        if (!kbd_peek_bios()) break;
     }
     mse_poll_buttons();
     return kbd_poll_result();
@@ -122,12 +126,10 @@ void mse_show(bool hidden) {
 }
 
 void mse_reset() {
-    const bool first = !mouse.reset_once;
-    mouse.reset_once = true;
     mouse.active = 0;
     mouse.hide_count = 0;
     mouse.buttons = 0;
-    if (mse_driver_reset() == 0 || !(ini_flags & INI_MOUSE) || !first) return;
+    if (mse_driver_reset() == 0 || !(ini_flags & INI_MOUSE)) return;
     mouse.active = 1;
     mse_set_text_cursor(27);
     mouse.hide_count = 1;
@@ -139,6 +141,8 @@ void mse_position() {
     if (!w || !mouse.active) return;
     const pc_mouse_status st = pc_mouse_get();
     mouse.buttons = static_cast<int16_t>(st.buttons & 7);
+    // A release seen here is a release: the next press may be a double press.
+    if (!mouse.buttons) kbd_mouse_key(0);
     mouse_row = static_cast<int16_t>(st.y / 8 - (w->row + w->menu_rows - 1));
     mouse_col = static_cast<int16_t>(st.x / 8 - (w->col - 1));
 }

@@ -365,8 +365,9 @@ void kbd_key_name(uint16_t key, char out[32]) {
         std::snprintf(base, sizeof base, "f%d", code - 693), ctrl = true;
     } else if (code >= 704 && code <= 713) {
         std::snprintf(base, sizeof base, "f%d", code - 703), alt = true;
-    } else if (code >= 720 && code <= 728) {
-        std::snprintf(base, sizeof base, "%d", code - 719), alt = true;
+    } else if (code >= 720 && code <= 729) {
+        // Alt with a digit of the top row; Alt-0 (729) comes after Alt-9 there.
+        std::snprintf(base, sizeof base, "%d", (code - 719) % 10), alt = true;
     } else if (code == 9 && shift) {
         // Shift-Tab of the window procedure: the same key as the BIOS's back tab.
         std::strcpy(base, "back_tab"), shift = false;
