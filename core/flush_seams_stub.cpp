@@ -4,4 +4,3 @@
 #include "core/flush_seams.h"
 
 [[gnu::weak]] void inp_store_line() {}
-[[gnu::weak]] void arr_reset_cache() {}

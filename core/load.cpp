@@ -5,6 +5,7 @@
 #include <vector>
 #include "core/cache.h"
 #include "core/error.h"
+#include "core/flush_seams.h"
 #include "core/ini.h"
 #include "core/memory.h"
 #include "core/recfile.h"
@@ -12,6 +13,7 @@
 #include "core/runstate.h"
 #include "core/store.h"
 #include "core/store_seams.h"
+#include "lang/array.h"
 #include "lang/text.h"
 
 namespace {
@@ -288,6 +290,35 @@ namespace {
 // The copies being made, so that structures that refer to each other are copied once each.
 std::vector<std::pair<record_address, quax*>> copies_in_progress;
 
+quax* copy_structure(int16_t file, quax* h);
+
+// An array in the large form has its blocks copied too, each indexed under the copy.
+void copy_array_blocks(int16_t file, quax* h, quax* c) {
+    if ((h->kind & (QK_RECORD | QK_SUB)) != (QK_RECORD | QK_SUB) || line_of(h)->count < ARR_LARGE ||
+        line_of(h)->line_count != 0 || line_in_memory(c))
+        return;
+    const record_address from = q_addr(h);
+    std::vector<std::pair<int32_t, int32_t>> blocks;
+    {
+        store_file_switch in(from.file);
+        blocks = store_array_blocks(from.block);
+    }
+    const int32_t copy = store_record_number(c);
+    for (auto [b, record] : blocks) {
+        quax ref{};
+        quaxcpy(&ref, h);
+        q_set_addr(&ref, record_address{record, 0, from.file});
+        quax* block = line_value(&ref);
+        quax* bc = block ? copy_structure(0, block) : nullptr;
+        if (!bc) continue;
+        line_of(bc)->line_count = copy;
+        store_file_switch in(file);
+        store_save_at_level(file, bc);
+        if (!line_in_memory(bc)) store_array_block_entry(true, copy, b, store_record_number(bc));
+    }
+    arr_reset_cache();
+}
+
 quax* copy_structure(int16_t file, quax* h) {
     line_record* r = line_of(h);
     const record_address from = q_addr(h);
@@ -311,6 +342,7 @@ quax* copy_structure(int16_t file, quax* h) {
         store_write_structure(true, c);
         store_nested = was;
         if (stored) copies_in_progress.pop_back();
+        if (stored) copy_array_blocks(file, h, c);
     }
     return c;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 #include "core/cache.h"
 #include "core/error.h"
+#include "core/flush_seams.h"
 #include "core/index.h"
 #include "core/line.h"
 #include "core/load.h"
@@ -14,6 +15,7 @@
 #include "core/runstate.h"
 #include "core/store.h"
 #include "core/store_seams.h"
+#include "lang/array.h"
 #include "lang/element.h"
 #include "lang/text.h"
 
@@ -31,6 +33,25 @@ void store_free_record_memory(quax* rec) {
     std::memset(rec->data, 0, 8);
 }
 
+// An array in the large form keeps its elements outside 0 to 15 in blocks of its file: they go
+// with it, each with its members and its index entry.
+static void delete_array_blocks(quax* h) {
+    if ((h->kind & (QK_RECORD | QK_SUB)) != (QK_RECORD | QK_SUB) || line_in_memory(h)) return;
+    if (line_of(h)->count < ARR_LARGE || line_of(h)->line_count != 0) return;
+    const record_address at = q_addr(h);
+    if (at.file == 0 || at.block == 0) return;
+    store_file_switch in(at.file);
+    for (auto [b, record] : store_array_blocks(at.block)) {
+        quax ref{};
+        quaxcpy(&ref, h);
+        q_set_addr(&ref, record_address{record, 0, at.file});
+        quax* block = line_value(&ref);
+        store_free_value(block ? block : &ref);
+        store_array_block_entry(false, at.block, b, record);
+    }
+    arr_reset_cache();
+}
+
 void store_free_value(quax* v) {
     if (!v || q_is_null(v)) return;
     v->kind &= static_cast<uint8_t>(~QK_PERMANENT);
@@ -40,6 +61,8 @@ void store_free_value(quax* v) {
         line_record* r = line_of(h);
         r->flags &= static_cast<uint16_t>(~LR_CHANGED);
         if (!(r->flags & LR_TEXT_LINE)) store_delete_members(h);
+        delete_array_blocks(h);
+        r = line_of(h);
         mem_far_free(far_ptr(r->text), "QQD");
         mem_far_free(far_ptr(r->entries), "QQD");
         r = line_of(h);

@@ -335,6 +335,38 @@ void store_page_entry(bool insert, int32_t page0, uint32_t n, int32_t record) {
         idx_delete(IDX_PAGE, IDX_SYSTEM_PRIORITY, &e, &obj, &att, nullptr, nullptr, &ptr);
 }
 
+int32_t store_array_block(int32_t array, int32_t b) {
+    quax obj{}, att{};
+    val_set_int(array, &obj);
+    val_set_int(b, &att);
+    index_entry e{};
+    quax* p = idx_search(IDX_ELEMENT, IDX_SYSTEM_PRIORITY, &e, &obj, &att, nullptr, nullptr, nullptr, IDX_EXACT, 2);
+    return p ? q_int(p) : 0;
+}
+
+void store_array_block_entry(bool insert, int32_t array, int32_t b, int32_t record) {
+    quax obj{}, att{}, ptr{};
+    val_set_int(array, &obj);
+    val_set_int(b, &att);
+    val_set_int(record, &ptr);
+    index_entry e{};
+    if (insert)
+        idx_insert(IDX_ELEMENT, IDX_SYSTEM_PRIORITY, &e, &obj, &att, nullptr, nullptr, &ptr);
+    else
+        idx_delete(IDX_ELEMENT, IDX_SYSTEM_PRIORITY, &e, &obj, &att, nullptr, nullptr, &ptr);
+}
+
+std::vector<std::pair<int32_t, int32_t>> store_array_blocks(int32_t array) {
+    std::vector<std::pair<int32_t, int32_t>> out;
+    quax obj{};
+    val_set_int(array, &obj);
+    index_entry e{};
+    for (quax* p = idx_search(IDX_ELEMENT, IDX_SYSTEM_PRIORITY, &e, &obj, nullptr, nullptr, nullptr, nullptr, IDX_EXACT, 1);
+         p; p = idx_search(IDX_ELEMENT, IDX_SYSTEM_PRIORITY, &e, &obj, nullptr, nullptr, nullptr, nullptr, IDX_NEXT, 1))
+        out.emplace_back(q_int(&e.att), q_int(p));
+    return out;
+}
+
 // The head of a stored page (false when it cannot be read).
 static bool read_page_head(int32_t record, int16_t file, record_header* out) {
     record_address a{record, 0, file};

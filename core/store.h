@@ -16,6 +16,8 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <utility>
+#include <vector>
 #include "core/line.h"
 #include "core/value.h"
 
@@ -116,3 +118,14 @@ uint32_t store_page_of_line(quax* line);
 int32_t store_page_record(int32_t page0, uint32_t n);
 // Puts or removes the index entry of page n >= 1.
 void store_page_entry(bool insert, int32_t page0, uint32_t n, int32_t record);
+
+// --- Array blocks ---------------------------------------------------------------------------------
+// An array's elements outside 0 to 15 lie in blocks of 16, each a structure record of the array's
+// file found through an index entry of kind 'z': obj the array's record number, att the block
+// number (index >> 4), ptr the block's record number. Both work on the job's current file.
+// The record number of block b of the array whose record is array (0 when there is none).
+int32_t store_array_block(int32_t array, int32_t b);
+// Puts or removes the index entry of block b.
+void store_array_block_entry(bool insert, int32_t array, int32_t b, int32_t record);
+// Every block of the array as (block number, record number), in index order.
+std::vector<std::pair<int32_t, int32_t>> store_array_blocks(int32_t array);

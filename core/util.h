@@ -42,8 +42,15 @@ uint16_t util_scan_word(char* text, bool lower);
 
 // Numbers
 int16_t util_clamp(int16_t value, int16_t low, int16_t high);
+// The decimal number a text begins with (blanks, a sign, digits, a point, an exponent), 0.0 when
+// it begins with none. Only decimal forms count: "inf", "nan" and hexadecimal are no numbers.
+double util_read_double(const char* text);
 // A random integer between a and b inclusive, bounds in either order, computed in 64 bits.
 int32_t util_random_range(int32_t a, int32_t b);
+// Quax:Sound's tone: sounds at the frequency (hertz) for the duration (milliseconds) and waits
+// for it; a duration of 0 or less makes no sound. Gives the true value. Each program has its form
+// (dos/tone.cpp, window/win/tone.cpp).
+quax* util_play_tone(int32_t frequency, int32_t duration);
 // The run time's random numbers, 0..32767.
 void util_random_seed(uint32_t seed);
 int util_random();

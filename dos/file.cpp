@@ -1,10 +1,8 @@
 // Opening and deleting files in quaxdos: the C run time's open with sharing allowed, and a delete
 // that takes only a writable file that can be opened exclusively.
 #include "core/fileio.h"
+#include "lang/filemap.h"
 #include "platform/os/file.h"
-
-// Closes a data file of the file maps open under the name (lang/filemap_stub.cpp until they exist).
-void fmap_release_file(const char* name);
 
 // 'r' read only; 'a' or 'w' write only with create; '+' read-write after either, else write only
 // with create. No letters: read only. An existing file is never cut.

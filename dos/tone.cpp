@@ -1,5 +1,6 @@
 // Tones of quaxdos: the PC speaker sounds at the frequency while the program waits the duration.
 #include <cstdint>
+#include "core/util.h"
 #include "core/value.h"
 #include "platform/pc/pc.h"
 

@@ -13,9 +13,7 @@
 #include "lang/eval.h"
 #include "lang/frame.h"
 #include "lang/statement.h"
-
-// Arrays (lang/array_stub.cpp until they land).
-quax* arr_locate_element(int32_t* index, quax* array, quax* result_slot);
+#include "lang/array.h"
 
 static word_entry* stack_entry(int i) {
     quax* f = run_frame_head();

@@ -6,7 +6,7 @@
 #include <vector>
 #include "core/error.h"
 #include "core/fileio.h"
-#include "lang/source_seams.h"
+#include "lang/filemap.h"
 #include "platform/os/file.h"
 #include "platform/os/path.h"
 

@@ -9,6 +9,7 @@
 #include "core/load.h"
 #include "core/memory.h"
 #include "core/recfile.h"
+#include "core/recformat.h"
 #include "core/store.h"
 #include "core/store_seams.h"
 #include "core/util.h"
@@ -110,8 +111,12 @@ std::vector<std::string> index_fields(quax* class_name) {
 bool stored_texts(quax* h, const std::vector<std::string>& fields, std::vector<text>* out) {
     record_address a = q_addr(h);
     a.line = 0;
-    if (!store_read_record(static_cast<uint16_t>(STORE_BUFFER), &a)) return false;
-    const uint8_t* buf = store_buffer();
+    uint8_t* buf = store_buffer();
+    if (!buf) return false;
+    // Read as it lies: a record that holds no structure (the placeholder a nested store writes
+    // first) is no stored copy, and no error.
+    std::memset(buf, 0, STORE_BUFFER);
+    rec_read(static_cast<uint16_t>(STORE_BUFFER), false, &a, buf);
     record_header head;
     std::memcpy(&head, buf, sizeof head);
     line_record stored{};
@@ -240,8 +245,10 @@ void rule_update_object_keys(char mode, quax* object) {
     if (fields.empty()) return;
     store_file_switch in(store_file_number(h));
     std::vector<text> old_texts, new_texts;
+    // Without a stored copy to go by, a rewrite has no old keys (a nested store wrote only a
+    // placeholder), and a delete takes the keys of the texts the object holds now.
     if (mode != 'a' && !stored_texts(h, fields, &old_texts))
-        old_texts = resident_texts(h, fields); // no stored copy to go by: the keys it has now
+        old_texts = mode == 'd' ? resident_texts(h, fields) : std::vector<text>(fields.size());
     if (mode != 'd') new_texts = resident_texts(h, fields);
     for (size_t n = 0; n < fields.size(); n++) {
         const text none;

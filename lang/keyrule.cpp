@@ -77,6 +77,16 @@ void write_found(quax* rule, const rule_parts& p, index_entry* e) {
     }
 }
 
+// The entry is the one the key object holds from its last find or step.
+bool is_last_found(const rule_parts& p, index_entry* e) {
+    const char* t = idx_get_str(e);
+    const std::string found(t, strnlen(t, IDX_TEXT_MAX + 1));
+    quax* obj = idx_get_obj(e);
+    quax* ptr = idx_get_ptr(e);
+    return p.has_str && found == p.str && p.has_obj && obj && val_equal(obj, &p.obj) &&
+           p.has_ptr && ptr && val_equal(ptr, &p.ptr);
+}
+
 char operation_letter(const char* operation, bool* keys) {
     if (!operation) return OP_DELETE;
     *keys = operation[0] == 'k' || operation[0] == 'K';
@@ -116,6 +126,16 @@ quax* rule_dispatch(const char* operation, quax* rule) {
         if (p.found_before && op == OP_PREVIOUS) mode = IDX_PREVIOUS;
         hit = idx_search(p.kind, p.priority, &e, p.obj_part(), p.att_part(), p.str_part(),
                          p.val_part(), p.ptr_part(), mode, p.match);
+        // The keys of indexed elements carry a priority that a key object does not hold, so the
+        // key searched for sorts before the one last found and a step would find it again: the
+        // step then goes on from that entry with its own priority.
+        if (hit && p.keys && mode != IDX_EXACT && idx_get_prob(&e) != p.priority &&
+            is_last_found(p, &e)) {
+            const int16_t own = idx_get_prob(&e);
+            idx_clear_entry(&e);
+            hit = idx_search(p.kind, own, &e, p.obj_part(), p.att_part(), p.str_part(),
+                             p.val_part(), p.ptr_part(), mode, p.match);
+        }
         if (hit) write_found(s, p, &e);
     }
     class_put_int(hit ? 1 : 0, "fnd", s);

@@ -9,14 +9,13 @@
 #include "core/store_stub.h"
 #include "core/util.h"
 #include "core/value.h"
+#include "lang/array.h"
 #include "lang/text.h"
 
 // What word_type asks of the built-in table and of the method finder.
 struct builtin_hit;
 int builtin_lookup(quax* class_value, quax* method_value, builtin_hit* out);
 quax* method_find(quax* class_value, quax* method_value);
-// What word_get asks of arrays: the record that holds element index, and the slot within it.
-quax* arr_locate_element(int32_t* index, quax* array, quax* result_slot);
 
 // Parse state, valid only inside word_parse_line.
 static quax* parse_line;       // the line being parsed (its record value)

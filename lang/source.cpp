@@ -21,6 +21,7 @@
 #include "lang/cmdline.h"
 #include "lang/element.h"
 #include "lang/filecmd.h"
+#include "lang/filemap.h"
 #include "lang/source_seams.h"
 #include "lang/text.h"
 #include "platform/os/file.h"
@@ -209,7 +210,7 @@ static const char* record_header(quax* text) {
 
 // The page writer works on a resident value: a heap copy of the text's reference stands in for
 // the call, and the reference takes the address it was given. False when nothing was written.
-static bool write_page(uint16_t page, uint16_t length, uint16_t flags, int32_t lines, uint8_t* buffer,
+bool class_write_page(uint16_t page, uint16_t length, uint16_t flags, int32_t lines, uint8_t* buffer,
                        quax* text) {
     quax* t = val_alloc(QS_RECORD, QK_RECORD, "Class Text", nullptr);
     if (!t) return false;
@@ -239,7 +240,7 @@ void class_store_method(uint16_t page, uint16_t length, int32_t lines, quax* tex
         record_address a = q_addr(text);
         if (!q_is_null(text) && a.line != 0) {
             // A further page of a method: the first page's header counts its lines too.
-            if (!write_page(page, length, 0, lines, buffer, text)) return;
+            if (!class_write_page(page, length, 0, lines, buffer, text)) return;
             record_address first = a;
             first.line = 0;
             store_update_page_header(0, lines + 1 - a.line, &first, first.block);
@@ -251,7 +252,7 @@ void class_store_method(uint16_t page, uint16_t length, int32_t lines, quax* tex
             text->size = QS_RECORD;
             text->kind = QK_RECORD;
         }
-        if (!write_page(0, length, LR_PAGE_COPY, lines, buffer, text)) {
+        if (!class_write_page(0, length, LR_PAGE_COPY, lines, buffer, text)) {
             *text = quax{};
             return;
         }
@@ -616,7 +617,8 @@ quax* method_builtin_arr(quax* class_value) {
     auto append = [&](const std::string& s) {
         std::string t = s;
         util_capitalize_words(t.data());
-        if (quax* slot = arr_get_element(n++, array)) qcpy(slot, val_from_text(t.c_str()));
+        // A text as it stands: the names keep their capitals.
+        if (quax* slot = arr_get_element(n++, array)) qcpy(slot, stoq(t.c_str()));
     };
     if (!classes) append("Class " + cls);
     cls = lower_az(cls);

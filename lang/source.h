@@ -61,6 +61,10 @@ bool class_parse_header(std::string_view header, std::string* class_name, std::s
 // counter - 1, and the block's text value (null at a block's start).
 using class_page_store = void (*)(void* context, uint16_t page, uint16_t length, int32_t lines,
                                   quax* text, uint8_t* buffer);
+// Writes one text page from the buffer (the page writer of the store) for a text reference, which
+// takes the address the page was given. False when nothing was written.
+bool class_write_page(uint16_t page, uint16_t length, uint16_t flags, int32_t lines, uint8_t* buffer,
+                      quax* text);
 // Reads an open source file into method blocks and pages; buffer holds CLASS_BUFFER_SIZE bytes.
 void class_read_blocks(struct buffered_file* f, uint8_t* buffer, class_page_store store, void* context);
 // Drops the empty lines at the end of a page: its length and line count go down with each.

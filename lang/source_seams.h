@@ -4,13 +4,5 @@
 #pragma once
 #include <cstdint>
 #include "core/value.h"
+#include "lang/array.h"
 
-// Arrays: a new empty array, and the entry value of element i (made when missing).
-quax* arr_new();
-quax* arr_get_element(int32_t index, quax* array);
-
-// File maps (lang/filemap_stub.cpp): closes and frees the file-map record of a name (before the
-// file is deleted or given a new name); closes every record of a name and every record file open
-// under it (true).
-void fmap_release_file(const char* name);
-bool fmap_close_file(const char* name);

@@ -14,6 +14,7 @@
 #include "lang/eval.h"
 #include "lang/event.h"
 #include "lang/expression.h"
+#include "lang/filemap.h"
 #include "lang/frame.h"
 #include "lang/text.h"
 #include "window/window.h"
@@ -340,6 +341,7 @@ quax* stmt_builtin_new() {
 void run_release_level() {
     win_close_level(run_depth);
     event_release();
+    fmap_close_level();
     rec_leave_level(run_depth);
 }
 

@@ -6,6 +6,7 @@
 #include "core/line.h"
 #include "core/store_stub.h"
 #include "core/util.h"
+#include "lang/array.h"
 #include "lang/parse.h"
 #include "lang/text.h"
 
@@ -34,7 +35,7 @@ quax* position(word_entry* e, quax* h) {
 quax* word_op(int i, int count, const char* op, quax* value, quax* h) {
     line_record* r = line_of(h);
     switch (op[4]) {
-    case 'l': return itoq(r->count);
+    case 'l': return itoq(arr_length(h));
     case 't': return i < 0 ? nullptr : word_get(i, 'T', h);
     case 'i': return position(word_find_entry(0, 'v', value, h), h);
     case 'a': break;

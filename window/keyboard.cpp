@@ -15,7 +15,6 @@
 #include "core/runstate.h"
 #include "lang/element.h"
 #include "lang/event.h"
-#include "platform/os/clock.h"
 #include "window/display.h"
 #include "window/field.h"
 #include "window/input.h"
@@ -41,7 +40,7 @@ constexpr int32_t DOUBLE_PRESS = 40;  // hundredths between two presses of a dou
 constexpr int32_t BUSY_AFTER = 28;    // hundredths after a key wait before the busy marker
 constexpr uint32_t IDLE_HOOK_AFTER = 16, SWAP_AFTER = 550, REDUCE_AFTER = 2400;
 
-int32_t now() { return os_clock_hundredths(); }
+int32_t now() { return disp_read_clock(); }
 
 // Makes room for one more key: the buffer grows by 10 entries into a new array.
 bool kbd_make_room() {

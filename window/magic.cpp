@@ -295,7 +295,8 @@ int32_t magic_count_lines(int16_t indent, int16_t width, quax* line) {
     if (!q_is_record(line)) return 1;
     if (indent < 1 && width < 1) {
         line_record* top = line_get(text_get_top(line));
-        return top ? top->line_count : 0;
+        // The top line keeps the number of the last line, counted from 0.
+        return top ? top->line_count + 1 : 0;
     }
     int32_t count = 0, result = 0;
     uint16_t least = static_cast<uint16_t>(std::max<int16_t>(indent, 0));

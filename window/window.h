@@ -208,3 +208,6 @@ quax* char_builtin_get();
 quax* move_builtin_to(quax* row, quax* col);
 quax* move_builtin_by(quax* rows, quax* cols);
 quax* quax_builtin_cls();
+// Quax:System, a form in each program: quaxwin starts the command and goes on (window/win/
+// system.cpp), quaxdos runs it and waits (dos/entry.cpp).
+quax* entry_quax_system(quax* command);

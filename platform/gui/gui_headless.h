@@ -3,14 +3,14 @@
 //
 // Cells. The screen is 640 by 400 pixels and the font 8 by 14, so with the display's two-pixel
 // line gap a window's client area is a grid of 8 by 16 pixel cells (the screen holds 25 rows
-// of 80).
+// of 80); QUAX_GUI_SCREEN="WIDTHxHEIGHT" gives it another size in pixels.
 // Text drawn at a pixel lands in the cell whose column holds x and whose row is nearest to y.
 //
 // The key script (QUAX_KEYS=FILE; without it the script is empty) is written as for the text-mode
 // program where the two meet. Items are separated by blanks or line ends; "#" followed by a blank
 // starts a comment to the end of the line. Each item is played when the program has found the
 // queue empty, so what it does follows everything before it. Items go to the active window (else
-// the newest shown one):
+// the newest shown one); keys and mouse items wait until there is one:
 //   enter_key  alt_x_key  f10_key   a key by the system's own name: "alt_", "ctrl_" and "shift_"
 //   shift_home_key  ctrl_]_key      before the base, "_key" after it ("space_bar" ends in "bar");
 //   back_tab_key  A_key  break      one character before "_key" alone types that character

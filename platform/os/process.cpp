@@ -14,6 +14,50 @@
 
 static const char* const process_shell = "/bin/sh";
 
+int os_process_start(const char* command) {
+    if (!command || !*command) return 2;
+    std::fflush(nullptr);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return 8;
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(report[0]);
+        close(report[1]);
+        return 8;
+    }
+    if (pid == 0) {
+        // The command runs in a grandchild, so no child of this program is left to reap.
+        close(report[0]);
+        pid_t grandchild = fork();
+        if (grandchild == 0) {
+            setsid();
+            signal(SIGINT, SIG_DFL);
+            execl(process_shell, "sh", "-c", command, static_cast<char*>(nullptr));
+            int e = errno;
+            ssize_t w = write(report[1], &e, sizeof e);
+            (void)w;
+            _exit(127);
+        }
+        if (grandchild < 0) {
+            int e = errno;
+            ssize_t w = write(report[1], &e, sizeof e);
+            (void)w;
+        }
+        _exit(0);
+    }
+    close(report[1]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    int e = 0;
+    ssize_t n;
+    while ((n = read(report[0], &e, sizeof e)) < 0 && errno == EINTR) {
+    }
+    close(report[0]);
+    if (n > 0) return e == EAGAIN || e == ENOMEM ? 8 : 2;
+    return 0;
+}
+
 int os_process_run(const char* command) {
     std::fflush(nullptr);
     // The child reports a failed start through a pipe that a successful exec closes.

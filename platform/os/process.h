@@ -14,3 +14,9 @@ int os_process_run(const char* command);
 // other process holds the claim. The claim lasts until this process ends; a process that ends in
 // any way gives it up. The claim is a lock on a private file in the user's runtime directory.
 bool os_instance_claim(const char* key);
+
+// Starts the command and goes on without waiting for it, as a program started from the desktop
+// does; the command runs in a session of its own and is never waited for. 0 when the interpreter
+// started, else an error code as the platform's program loader gives them: 2 when it could not be
+// run, 8 when no process could be made.
+int os_process_start(const char* command);

@@ -1,9 +1,7 @@
 // Opening and deleting files in quaxwin.
 #include "core/fileio.h"
+#include "lang/filemap.h"
 #include "platform/os/file.h"
-
-// Closes a data file of the file maps open under the name (lang/filemap_stub.cpp until they exist).
-void fmap_release_file(const char* name);
 
 // "r" read; "+" read-write; "a" or "w" write, creating a missing file. Asking for write and
 // read-write together ("w+", "a+") is refused on an existing file. An existing file is never cut.

@@ -5,11 +5,9 @@
 #include <cstring>
 #include "platform/gui/gui.h"
 #include "window/keyboard.h"
+#include "window/win/display.h"
 #include "window/win/message_wait.h"
 #include "window/window.h"
-
-// The cell size of the display (window/win/cell_size_stub.cpp until the display is built).
-extern int16_t cell_width, cell_height;
 
 void kbd_install_break() {}
 void kbd_restore_break() {}

@@ -14,14 +14,12 @@
 #include "window/field.h"
 #include "window/keyboard.h"
 #include "window/swap.h"
+#include "window/win/display.h"
 #include "window/win/message_wait.h"
 #include "window/win/wndproc.h"
 #include "window/window.h"
 #include "window/wtext.h"
 
-// From the display (window/win/win_display_stub.cpp until it is built).
-extern int16_t cell_width, cell_height;
-void disp_focus_caret(bool gained);
 
 uint8_t shift_held = 0, ctrl_held = 0, caps_held = 0, numlock_held = 0;
 
@@ -281,7 +279,8 @@ window_record* win_find_by_handle(gui_handle hwnd) {
             link = &w->older;
         }
     }
-    return nullptr;
+    // A window being made is current before it is linked into its job.
+    return cur_window && cur_window->hwnd == hwnd ? cur_window : nullptr;
 }
 
 // Oldest first: the current window (every window when there is none) becomes an icon without

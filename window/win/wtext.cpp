@@ -3,12 +3,10 @@
 #include <algorithm>
 #include "core/util.h"
 #include "window/display.h"
+#include "window/win/display.h"
 #include "window/window.h"
 #include "window/wtext.h"
 
-// Set by the display layer while it lets the platform repaint a scrolled window: the buffers are
-// about to move then, so nothing is drawn from them.
-extern uint8_t paint_suppressed [[gnu::weak]];
 bool mse_hide(int16_t top, int16_t left, int16_t rows, int16_t cols);
 void mse_show(bool hidden);
 
@@ -19,7 +17,7 @@ void win_repaint_region(int16_t row, int16_t col, int16_t rows, int16_t cols, wi
     rows = std::min<int16_t>(rows, static_cast<int16_t>(w->len - row));
     cols = std::min<int16_t>(cols, static_cast<int16_t>(w->wid - col));
     if (rows <= 0 || cols <= 0) return;
-    if (&paint_suppressed && paint_suppressed) return;
+    if (paint_suppressed) return;  // the display lets the platform repaint a scrolled window
     w->last_colour = -1;
     bool hidden = mse_hide(static_cast<int16_t>(w->row + w->menu_rows), w->col, w->len, w->wid);
     for (int16_t r = 0; r < rows; r++) {

@@ -1,7 +1,9 @@
 // The clock pinned by QUAX_CLOCK, the virtual clock of headless runs, and setting the date and
 // time; commands run through the host's interpreter, and the claim of a single instance.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 #include "platform/os/clock.h"
 #include "platform/os/process.h"
@@ -78,6 +80,25 @@ TEST(Process, CommandsRunThroughTheShellAndGiveTheirStatus) {
     EXPECT_EQ(os_process_run("true  &&   exit 0"), 0);
     EXPECT_EQ(os_process_run("kill -9 $$"), 128 + 9);
     EXPECT_EQ(os_process_run("no-such-command-here 2>/dev/null"), 127);
+}
+
+TEST(Process, AStartedCommandRunsWhileTheCallerGoesOn) {
+    char dir[] = "/tmp/quax_startXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string gate = std::string(dir) + "/gate", done = std::string(dir) + "/done";
+    // The command waits for a file that only the caller makes after the start has returned.
+    const std::string command = "while [ ! -e " + gate + " ]; do sleep 0.01; done; touch " + done;
+    EXPECT_EQ(os_process_start(command.c_str()), 0);
+    EXPECT_EQ(access(done.c_str(), F_OK), -1);
+    FILE* f = std::fopen(gate.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    for (int i = 0; i < 500 && access(done.c_str(), F_OK) != 0; i++) usleep(10000);
+    EXPECT_EQ(access(done.c_str(), F_OK), 0);
+    EXPECT_EQ(os_process_start(""), 2) << "nothing to start";
+    unlink(gate.c_str());
+    unlink(done.c_str());
+    rmdir(dir);
 }
 
 TEST(Process, OneInstanceClaimPerKey) {

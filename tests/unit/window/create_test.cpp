@@ -1,46 +1,10 @@
 // Where win_create puts a window and how big it makes it, on the 25 by 80 grid: defaults, counts
 // from the bottom and right edges, the title's width, clamping to the screen, the window limit.
-#include <gtest/gtest.h>
 #include <string>
-#include "core/arena.h"
-#include "core/cache.h"
-#include "core/error.h"
-#include "core/job.h"
-#include "core/memory.h"
-#include "core/runstate.h"
-#include "lang/builtin.h"
-#include "lang/frame.h"
-#include "window/window.h"
+#include "lang/text.h"
+#include "tests/unit/window/fixture.h"
 
 namespace {
-
-struct WindowTest : testing::Test {
-    void SetUp() override {
-        ASSERT_TRUE(arena_init());
-        static bool built = false;
-        if (!built) {
-            int here = 0;
-            mem_init_figures(&here);
-            cache_init();
-            qinterpreterload();
-            built = true;
-        }
-        video.screen_rows = 25;
-        video.screen_cols = 80;
-        interpreter_state = startup_complete; // an error is then a run-time error, not fatal
-        err_clear();
-        job_free_all();
-        job_select(0);
-        run_push_first_frame();
-    }
-    void TearDown() override {
-        while (win_delete()) {}
-        err_clear();
-        run_pop_all_frames();
-        job_free_all();
-        interpreter_state = 0;
-    }
-};
 
 struct geometry {
     const char* what;
@@ -74,6 +38,42 @@ TEST_F(WindowTest, GeometryOfANewWindow) {
         EXPECT_EQ(win_wid, cur_window->wid);
         EXPECT_TRUE(win_delete());
         EXPECT_EQ(cur_window, nullptr);
+    }
+}
+
+// A text of n lines, each the given line.
+quax* text_of_lines(int n, const char* line) {
+    quax* top = nullptr;
+    for (int i = 0; i < n; i++) {
+        quax* l = text_append_line(line, top);
+        if (!top) top = l;
+    }
+    return top;
+}
+
+TEST_F(WindowTest, ATextSizesTheWindowItIsShownIn) {
+    struct sized {
+        const char* what;
+        int lines;
+        const char* line;
+        int16_t len, wid;
+        const char* justification;
+        int16_t want_len, want_wid;
+    } cases[] = {
+        {"one row per line", 3, "abc", 0, 20, nullptr, 3, 20},
+        {"long lines wrap at the width", 2, "aaaa bbbb cccc", 0, 10, nullptr, 4, 10},
+        {"no wrapping with justification off", 2, "aaaa bbbb cccc", 0, 10, "o", 2, 10},
+        {"one line, justification off", 1, "aaaa bbbb cccc", 0, 10, "o", 1, 10},
+        {"at most the screen, less the frame", 40, "x", 0, 20, nullptr, 23, 20},
+        {"the widest line gives the width", 2, "a line of twenty-one", 4, 0, nullptr, 4, 20},
+    };
+    for (const sized& c : cases) {
+        quax* text = text_of_lines(c.lines, c.line);
+        win_create(2, 2, c.len, c.wid, 0, nullptr, "", nullptr, c.justification, text);
+        ASSERT_NE(cur_window, nullptr) << c.what;
+        EXPECT_EQ(cur_window->len, c.want_len) << c.what;
+        EXPECT_EQ(cur_window->wid, c.want_wid) << c.what;
+        win_delete();
     }
 }
 
@@ -147,6 +147,25 @@ TEST_F(WindowTest, TheWindowLimitRefusesTheNextWindowOnly) {
     while (win_delete()) {}
     EXPECT_EQ(job_slot_current->window_counter, 0);
     EXPECT_EQ(mem_far_count, buffers) << "the window arrays stay; every window and structure went";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowTest, ClosingTheDebuggersLastWindowBringsTheProgramsWindowsForward) {
+    win_create(2, 2, 4, 20, 0, nullptr, "Program", nullptr, nullptr, nullptr);
+    window_record* program = cur_window;
+    job_select(1);
+    win_create(2, 2, 4, 20, 0, nullptr, "Debugger", nullptr, nullptr, nullptr);
+    ASSERT_NE(cur_window, program) << "each job has its own windows";
+    EXPECT_TRUE(win_delete());
+    EXPECT_EQ(job_current, 1) << "the debugger's job is current again";
+    EXPECT_EQ(active_job, 0) << "with the program's windows in front";
+    EXPECT_EQ(job_table[1]->window_counter, 0);
+    job_select(0);
+    win_select();
+    EXPECT_EQ(cur_window, program);
 }
 
 } // namespace

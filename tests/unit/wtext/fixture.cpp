@@ -26,10 +26,12 @@ void WindowText::SetUp() {
     job_select(0);
     run_push_first_frame();
     video.display_kind = 0;
+    video.screen_rows = 25, video.screen_cols = 80;
 }
 
 void WindowText::TearDown() {
     if (job_slot_current) job_slot_current->top = {};
+    if (job_slot_current) job_slot_current->top.window = nullptr;
     if (w) {
         mem_far_free(w->chars, "test");
         mem_far_free(w->attrs, "test");
@@ -59,6 +61,7 @@ void WindowText::open(int16_t len, int16_t wid, char flrco) {
     // The newest window of the job is the current one: win_select finds it there.
     job_slot_current->top.window = w;
     cur_window = w;
+    job_slot_current->top.window = w;  // the newest window of the job, as win_select finds it
     win_row = w->row;
     win_col = w->col;
     win_menu_rows = 0;

@@ -2,16 +2,26 @@
 // wrapped, justified and shifted, and where the cursor and the view go when it leaves the window.
 #include <gtest/gtest.h>
 #include <string>
+#include "core/job.h"
 #include "core/runstate.h"
 #include "lang/text.h"
 #include "tests/unit/wtext/fixture.h"
 #include "window/block.h"
+#include "window/display.h"
 #include "window/input.h"
 #include "window/wtext.h"
 
 namespace {
 
 using Engine = WindowText;
+
+// count characters of a screen row from column col, as the display drew them.
+std::string screen(int16_t row, int16_t col, int16_t count) {
+    std::string s;
+    for (int16_t c = col; c < col + count; c++)
+        s += static_cast<char>(video.video_buffer[(row * video.screen_cols + c) * 2]);
+    return s;
+}
 
 TEST_F(Engine, AWordThatDoesNotFitMovesToTheNextRow) {
     open(3, 8, 'l');
@@ -176,6 +186,63 @@ TEST_F(Engine, GoingToARowOutsideTheWindowScrollsTheView) {
     }
 }
 
+TEST_F(Engine, ScrollingMovesTheCellsOfTheRegion) {
+    for (char kind : {'\0', 't'}) {
+        open(3, 5);
+        video.display_kind = static_cast<uint8_t>(kind);
+        fill(0, "aaaaa");
+        fill(1, "bbbbb");
+        fill(2, "ccccc");
+        win_goto_row(4, false);  // two rows below the window
+        EXPECT_EQ(row(0), "ccccc") << kind;
+        EXPECT_EQ(row(1), "     ") << kind;
+        EXPECT_EQ(row(2), "     ") << kind;
+        EXPECT_EQ(w->currow, 2) << kind;
+        fill(0, "xxxxx");
+        win_goto_row(-1, false);
+        EXPECT_EQ(row(0), "     ") << kind;
+        EXPECT_EQ(row(1), "xxxxx") << kind;
+        EXPECT_EQ(w->rowoff, 1) << kind;
+    }
+    // Writing past the last row scrolls the text up by one row.
+    open(2, 5);
+    win_write_text("one\ntwo\nsix");
+    EXPECT_EQ(row(0), "two  ");
+    EXPECT_EQ(row(1), "six  ");
+}
+
+TEST_F(Engine, RowsAndTheMessageLineAreDrawnOnTheScreen) {
+    disp_init();
+    disp_clear_screen();
+    ASSERT_EQ(video.display_kind, 't');
+    ASSERT_NE(video.video_buffer, nullptr);
+    open(4, 10);  // the text area at screen row 2, column 3
+    win_put_cells("hello");
+    EXPECT_EQ(screen(2, 3, 10), std::string(10, ' ')) << "drawn only on repaint";
+    win_repaint_line();
+    EXPECT_EQ(screen(2, 3, 10), "hello     ");
+    EXPECT_FALSE(w->flags & WIN_LINE_DIRTY);
+    // The message line covers the last text row; a text reading like the marker is a text.
+    win_draw_message(1, "goat", w);
+    EXPECT_EQ(screen(5, 3, 10), "goat      ");
+    win_draw_message(0, win_continue_marker, w);
+    EXPECT_EQ(screen(5, 3, 10), "goat     \x01");
+    EXPECT_EQ(video.cursor_row, 5);
+    EXPECT_EQ(video.cursor_col, 12);
+    win_draw_message(0, "xy", w);  // without padding the rest stays
+    EXPECT_EQ(screen(5, 3, 10), "xyat     \x01");
+    fill(3, "last row");
+    win_draw_message(1, nullptr, w);  // the covered row comes back from the buffers
+    EXPECT_EQ(screen(5, 3, 10), "last row  ");
+    // A region is clamped to the window.
+    fill(0, "0123456789");
+    fill(1, "abcdefghij");
+    win_repaint_region(0, 8, 5, 5, w);
+    EXPECT_EQ(screen(2, 3, 10), "hello   89");
+    EXPECT_EQ(screen(3, 11, 2), "ij");
+    video.display_kind = 0;
+}
+
 TEST_F(Engine, GoingToAColumnPastTheEdgeStopsAtIt) {
     open(2, 10, 'l');
     win_goto_col(15);
@@ -185,6 +252,27 @@ TEST_F(Engine, GoingToAColumnPastTheEdgeStopsAtIt) {
     EXPECT_EQ(w->coloff, 0);
     win_goto_col(4);
     EXPECT_EQ(w->curcol, 4);
+}
+
+TEST_F(Engine, AWindowWithATextScrollsSidewaysWithoutJustification) {
+    open(2, 30, 'o');
+    win_goto_col(35);
+    EXPECT_EQ(w->curcol, 29) << "no text of its own: the cursor stops at the edge";
+    quax texts[1] = {};
+    quaxcpy(&texts[0], stoq("the window's text"));
+    job_slot_current->window_texts = texts;
+    job_slot_current->array_capacity = 1;
+    win_goto_col(35);
+    EXPECT_EQ(w->coloff, 15);  // ten columns of slack to the right
+    EXPECT_EQ(w->curcol, 20);
+    win_goto_col(-5);
+    EXPECT_EQ(w->coloff, 0);   // back by at most what was scrolled
+    EXPECT_EQ(w->curcol, 10);
+    w->flrco = 'l';
+    win_goto_col(35);
+    EXPECT_EQ(w->curcol, 29);
+    job_slot_current->window_texts = nullptr;
+    job_slot_current->array_capacity = 0;
 }
 
 TEST_F(Engine, AnInputFieldBoundsWritingAndScrolling) {
@@ -255,6 +343,16 @@ TEST_F(Engine, AMarkedBlockSwitchesTheColourSlot) {
     EXPECT_EQ(w->colour_slot, 4);
     w->block = nullptr;
     w->input = nullptr;
+}
+
+TEST_F(Engine, AHorizontalLineRunsToTheRightEdge) {
+    open(3, 10, 'l');
+    const char line = disp_box_chars()[9];
+    win_draw_hline(2, 1, 0);
+    EXPECT_EQ(row(1), std::string(9, line) + " ");
+    EXPECT_EQ(w->colour_slot, 2);
+    win_draw_hline(3, 4, 3);
+    EXPECT_EQ(row(2), "   " + std::string(3, line) + "    ");
 }
 
 TEST_F(Engine, WithoutAWindowNothingIsWritten) {

@@ -1,0 +1,2 @@
+gadget:spin
+  Return 1
