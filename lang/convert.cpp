@@ -13,11 +13,17 @@ namespace {
 
 // A result of the mathematical functions: a number, or null for what is no finite number (the
 // root of a negative number, the logarithm of 0, an overflow), which no value can hold.
-quax* number_result(double d) { return std::isfinite(d) ? ftoq(d) : nullptr; }
+quax* number_result(double d) {
+    return std::isfinite(d) ? ftoq(d) : nullptr;
+}
 
 // a when a < b compared as doubles, else b.
-quax* lesser(quax* a, quax* b) { return val_get_double(a) < val_get_double(b) ? a : b; }
-quax* greater(quax* a, quax* b) { return val_get_double(a) > val_get_double(b) ? a : b; }
+quax* lesser(quax* a, quax* b) {
+    return val_get_double(a) < val_get_double(b) ? a : b;
+}
+quax* greater(quax* a, quax* b) {
+    return val_get_double(a) > val_get_double(b) ? a : b;
+}
 
 constexpr size_t PICTURE_LIMIT = 79;
 constexpr int32_t WIDTH_LIMIT = 255;
@@ -27,17 +33,18 @@ constexpr int32_t WIDTH_LIMIT = 255;
 // last mark. Integer places take their digits from the number's value, the places after the
 // point take the digits of s itself (cut, not rounded).
 std::string picture_format(const std::string& s, std::string picture, int32_t base) {
-    double x = std::atof(s.c_str());
+    double x = util_read_double(s.c_str());
     const bool negative = x < 0;
     x = std::fabs(x);
     const bool finite = std::isfinite(x);
     const size_t point = picture.find('.');
-    int32_t k = static_cast<int32_t>(
-        std::count_if(picture.begin(), point == std::string::npos ? picture.end() : picture.begin() + point,
-                      [](char c) { return c == '0' || c == '#'; }));
+    int32_t k = static_cast<int32_t>(std::count_if(
+        picture.begin(), point == std::string::npos ? picture.end() : picture.begin() + point,
+        [](char c) { return c == '0' || c == '#'; }));
     std::string fraction;
     if (size_t at = s.find('.'); at != std::string::npos)
-        for (size_t i = at + 1; i < s.size() && s[i] >= '0' && s[i] <= '9'; i++) fraction += s[i];
+        for (size_t i = at + 1; i < s.size() && s[i] >= '0' && s[i] <= '9'; i++)
+            fraction += s[i];
     size_t next_fraction = 0;
 
     std::vector<bool> removed(picture.size(), false);
@@ -55,12 +62,13 @@ std::string picture_format(const std::string& s, std::string picture, int32_t ba
                 const double place = std::pow(static_cast<double>(base), k);
                 const double q = std::floor(x / place);
                 d = static_cast<int32_t>(std::fmod(q, 256.0));
-                x -= q * place;
+                x = std::max(0.0, x - q * place); // never below 0 by a rounding
             } else if (k == 0) {
                 d = static_cast<int32_t>(std::fmod(std::floor(x), 256.0));
                 x -= d;
             } else {
-                d = base == 10 && next_fraction < fraction.size() ? fraction[next_fraction++] - '0' : 0;
+                d = base == 10 && next_fraction < fraction.size() ? fraction[next_fraction++] - '0'
+                                                                  : 0;
             }
             if (!written && k > 0 && c == '#' && d == 0) {
                 removed[i] = true;
@@ -73,13 +81,18 @@ std::string picture_format(const std::string& s, std::string picture, int32_t ba
             continue;
         }
         switch (c) {
-        case '-': c = negative ? '-' : ' '; break;
-        case '+': c = negative ? '-' : '+'; break;
+        case '-':
+            c = negative ? '-' : ' ';
+            break;
+        case '+':
+            c = negative ? '-' : '+';
+            break;
         case '(':
         case ')':
             if (!negative) c = ' ';
             break;
-        default: break;
+        default:
+            break;
         }
         // Before the first digit place there is no digit to judge by: the character stays, and
         // goes only with a removed leading part after it ("-###" of -5 gives 5, of -123 -123).
@@ -168,31 +181,51 @@ quax* case_convert(quax* v, void (*fn)(char* text)) {
     return stoq(copy.c_str());
 }
 
-quax* to_builtin_lcs(quax* v) { return case_convert(v, util_lower_text); }
-quax* to_builtin_ucs(quax* v) { return case_convert(v, util_upper_text); }
+quax* to_builtin_lcs(quax* v) {
+    return case_convert(v, util_lower_text);
+}
+quax* to_builtin_ucs(quax* v) {
+    return case_convert(v, util_upper_text);
+}
 quax* to_builtin_caps(quax* v) {
     return case_convert(v, [](char* text) { util_capitalize_words(text); });
 }
 
 // --- Numbers -------------------------------------------------------------------------------------
 
-quax* num_builtin_int(quax* v) { return itoq(val_get_int(v)); }
+quax* num_builtin_int(quax* v) {
+    return itoq(val_get_int(v));
+}
 
-quax* num_builtin_min(quax* a, quax* b) { return lesser(a, b); }
-quax* num_builtin_max(quax* a, quax* b) { return greater(a, b); }
-quax* num_builtin_minmax(quax* a, quax* low, quax* high) { return lesser(greater(a, low), high); }
+quax* num_builtin_min(quax* a, quax* b) {
+    return lesser(a, b);
+}
+quax* num_builtin_max(quax* a, quax* b) {
+    return greater(a, b);
+}
+quax* num_builtin_minmax(quax* a, quax* low, quax* high) {
+    return lesser(greater(a, low), high);
+}
 
 quax* num_builtin_rand(quax* a, quax* b) {
     return itoq(util_random_range(val_get_int(a), val_get_int(b)));
 }
 
-quax* num_builtin_abs(quax* x) { return number_result(std::fabs(val_get_double(x))); }
+quax* num_builtin_abs(quax* x) {
+    return number_result(std::fabs(val_get_double(x)));
+}
 quax* num_builtin_pow(quax* x, quax* y) {
     return number_result(std::pow(val_get_double(x), val_get_double(y)));
 }
-quax* num_builtin_sqrt(quax* x) { return number_result(std::sqrt(val_get_double(x))); }
-quax* num_builtin_log(quax* x) { return number_result(std::log(val_get_double(x))); }
-quax* num_builtin_exp(quax* x) { return number_result(std::exp(val_get_double(x))); }
+quax* num_builtin_sqrt(quax* x) {
+    return number_result(std::sqrt(val_get_double(x)));
+}
+quax* num_builtin_log(quax* x) {
+    return number_result(std::log(val_get_double(x)));
+}
+quax* num_builtin_exp(quax* x) {
+    return number_result(std::exp(val_get_double(x)));
+}
 
 // --- Tones ---------------------------------------------------------------------------------------
 

@@ -70,14 +70,15 @@ quax* string_dispatch(const char* op, quax* text, int32_t position, const char* 
         return text_value(s);
     case 's': { // stringatset: c copies of the insert before o
         std::string out = s.substr(0, static_cast<size_t>(o));
-        for (int64_t i = 0; i < c && !ins.empty() &&
-                            static_cast<int64_t>(out.size()) < STR_RESULT_LIMIT;
-             i++)
+        for (int64_t i = 0;
+             i < c && !ins.empty() && static_cast<int64_t>(out.size()) < STR_RESULT_LIMIT; i++)
             out += ins;
-        if (static_cast<int64_t>(out.size()) < STR_RESULT_LIMIT) out.append(s, static_cast<size_t>(o));
+        if (static_cast<int64_t>(out.size()) < STR_RESULT_LIMIT)
+            out.append(s, static_cast<size_t>(o));
         return text_value(out);
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -128,18 +129,23 @@ quax* str_builtin_in(quax* text, quax* part) {
     return string_dispatch("stringin", text, 1, p.present ? p.s.c_str() : nullptr, 0);
 }
 
-quax* str_builtin_aft(quax* text, quax* chars) { return string_scan_chars("stringafter", text, chars); }
+quax* str_builtin_aft(quax* text, quax* chars) {
+    return string_scan_chars("stringafter", text, chars);
+}
 
 quax* str_builtin_atchar(quax* text, quax* chars) {
     return string_scan_chars("stringatchar", text, chars);
 }
 
-quax* str_builtin_len(quax* v) { return itoq(static_cast<int32_t>(util_text_length(qtos(v)))); }
+quax* str_builtin_len(quax* v) {
+    return itoq(static_cast<int32_t>(util_text_length(qtos(v))));
+}
 
 quax* str_builtin_ind(quax* v) {
     const char* t = qtos(v);
     int32_t n = 0;
-    while (t && t[n] == ' ') n++;
+    while (t && t[n] == ' ')
+        n++;
     return itoq(n);
 }
 
@@ -162,7 +168,8 @@ quax* str_builtin_rpad(quax* text, quax* length) {
     const int64_t k = std::min<int64_t>(static_cast<int64_t>(t.s.size()), n);
     // Only the part of the field a value can hold is built.
     std::string field(static_cast<size_t>(std::min(n - k, STR_RESULT_LIMIT)), ' ');
-    field.append(t.s, 0, static_cast<size_t>(std::min(k, STR_RESULT_LIMIT - int64_t(field.size()))));
+    field.append(t.s, 0,
+                 static_cast<size_t>(std::min(k, STR_RESULT_LIMIT - int64_t(field.size()))));
     if (n <= 254) return spadtoq(static_cast<int16_t>(n), ' ', field.c_str());
     return text_value(field);
 }

@@ -4,6 +4,8 @@
 // and no saved background.
 #include "window/win/display.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include "core/error.h"
 #include "core/ini.h"
@@ -76,7 +78,13 @@ void disp_release_dc(gui_handle dc, window_record* w) {
 
 void disp_init() {
     video.display_kind = 'w';
-    gui_open();
+    if (!gui_open()) {
+        // As the text screen does with a display it cannot start: said once, status 2.
+        const char* want = std::getenv("QUAX_DISPLAY");
+        std::fprintf(stderr, "quaxwin: QUAX_DISPLAY=%s: the display cannot be opened\n", want ? want : "");
+        std::fflush(nullptr);
+        std::_Exit(2);
+    }
     gui_class quax_class;
     quax_class.name = "Quax";
     quax_class.style = GUI_CS_VREDRAW | GUI_CS_HREDRAW | GUI_CS_CLASSDC;

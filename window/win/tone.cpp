@@ -9,7 +9,9 @@
 // hold rather than shifted out of them.
 quax* util_play_tone(int32_t frequency, int32_t duration) {
     if (duration > 0 && gui_open_sound() >= 0) {
-        const uint32_t hertz = static_cast<uint32_t>(frequency < 0 ? 0 : frequency > 65535 ? 65535 : frequency);
+        const uint32_t hertz = static_cast<uint32_t>(frequency < 0       ? 0
+                                                     : frequency > 65535 ? 65535
+                                                                         : frequency);
         gui_set_voice_sound(1, hertz << 16, duration);
         gui_start_sound();
         gui_wait_sound_state(0);

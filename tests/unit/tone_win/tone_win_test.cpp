@@ -13,7 +13,8 @@ TEST(ToneWin, WaitsThePositiveDurationAndGivesTrue) {
     for (const Case& c : cases) {
         uint64_t before = gui_sound_waited();
         EXPECT_EQ(util_play_tone(c.frequency, c.duration), val_true());
-        EXPECT_EQ(gui_sound_waited() - before, c.waited) << c.frequency << " Hz for " << c.duration << " ms";
+        EXPECT_EQ(gui_sound_waited() - before, c.waited)
+            << c.frequency << " Hz for " << c.duration << " ms";
     }
     // The driver is closed again after each note: the next one opens it afresh.
     EXPECT_GE(gui_open_sound(), 0);

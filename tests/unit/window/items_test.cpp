@@ -67,3 +67,22 @@ TEST_F(WindowTest, WhichContentsAreInlineItems) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowTest, TheSameMessageInOtherCaseKeepsTheFirstCopy) {
+    win_create(2, 2, 4, 20, 0, nullptr, "Msg", nullptr, nullptr, nullptr);
+    ASSERT_NE(cur_window, nullptr);
+    win_builtin_msg(stoq("Hello there"));
+    const char* first = cur_window->message;
+    ASSERT_NE(first, nullptr);
+    win_builtin_msg(stoq("HELLO THERE"));
+    EXPECT_EQ(cur_window->message, first);
+    EXPECT_STREQ(cur_window->message, "Hello there");
+    win_builtin_msg(stoq("Other"));
+    EXPECT_STREQ(cur_window->message, "Other");
+    win_builtin_msg(nullptr);
+    EXPECT_EQ(cur_window->message, nullptr) << "no text: the message line goes";
+}
+
+} // namespace

@@ -31,6 +31,7 @@ void WindowText::SetUp() {
 
 void WindowText::TearDown() {
     if (job_slot_current) job_slot_current->top = {};
+    if (job_slot_current) job_slot_current->top.window = nullptr;
     if (w) {
         mem_far_free(w->chars, "test");
         mem_far_free(w->attrs, "test");
@@ -60,6 +61,7 @@ void WindowText::open(int16_t len, int16_t wid, char flrco) {
     // The newest window of the job is the current one: win_select finds it there.
     job_slot_current->top.window = w;
     cur_window = w;
+    job_slot_current->top.window = w;  // the newest window of the job, as win_select finds it
     win_row = w->row;
     win_col = w->col;
     win_menu_rows = 0;

@@ -10,6 +10,7 @@
 #include "tests/unit/text_of.h"
 #include "tests/unit/wtext/fixture.h"
 #include "window/magic.h"
+#include "window/window.h"
 #include "window/wtext.h"
 
 namespace {
@@ -66,6 +67,15 @@ TEST_F(Expand, ExpressionsAreEvaluatedOnlyWithTheSwitchOn) {
     for (const Case& c : cases) EXPECT_EQ(expanded(c.on, c.text), c.out) << c.text;
     EXPECT_EQ(magic_expand(true, nullptr), nullptr);
     EXPECT_EQ(err_number, 0);
+}
+
+TEST_F(Expand, ASaidTextHasItsExpressionsSaidInPlace) {
+    open(2, 20, 'l');
+    win_say("a {1 + 1} b {null}c");
+    EXPECT_EQ(row(0), "a 2 b c             ");
+    w->magic = 0;
+    win_say(" {1}");
+    EXPECT_EQ(row(0), "a 2 b c {1}         ");
 }
 
 TEST_F(Expand, AnUnmatchedBraceWarnsAndTheRestIsWritten) {

@@ -2,6 +2,7 @@
 // wrapped, justified and shifted, and where the cursor and the view go when it leaves the window.
 #include <gtest/gtest.h>
 #include <string>
+#include "core/job.h"
 #include "core/runstate.h"
 #include "lang/text.h"
 #include "tests/unit/wtext/fixture.h"
@@ -253,6 +254,27 @@ TEST_F(Engine, GoingToAColumnPastTheEdgeStopsAtIt) {
     EXPECT_EQ(w->curcol, 4);
 }
 
+TEST_F(Engine, AWindowWithATextScrollsSidewaysWithoutJustification) {
+    open(2, 30, 'o');
+    win_goto_col(35);
+    EXPECT_EQ(w->curcol, 29) << "no text of its own: the cursor stops at the edge";
+    quax texts[1] = {};
+    quaxcpy(&texts[0], stoq("the window's text"));
+    job_slot_current->window_texts = texts;
+    job_slot_current->array_capacity = 1;
+    win_goto_col(35);
+    EXPECT_EQ(w->coloff, 15);  // ten columns of slack to the right
+    EXPECT_EQ(w->curcol, 20);
+    win_goto_col(-5);
+    EXPECT_EQ(w->coloff, 0);   // back by at most what was scrolled
+    EXPECT_EQ(w->curcol, 10);
+    w->flrco = 'l';
+    win_goto_col(35);
+    EXPECT_EQ(w->curcol, 29);
+    job_slot_current->window_texts = nullptr;
+    job_slot_current->array_capacity = 0;
+}
+
 TEST_F(Engine, AnInputFieldBoundsWritingAndScrolling) {
     open(6, 20, 'l');
     input_record in{};
@@ -321,6 +343,16 @@ TEST_F(Engine, AMarkedBlockSwitchesTheColourSlot) {
     EXPECT_EQ(w->colour_slot, 4);
     w->block = nullptr;
     w->input = nullptr;
+}
+
+TEST_F(Engine, AHorizontalLineRunsToTheRightEdge) {
+    open(3, 10, 'l');
+    const char line = disp_box_chars()[9];
+    win_draw_hline(2, 1, 0);
+    EXPECT_EQ(row(1), std::string(9, line) + " ");
+    EXPECT_EQ(w->colour_slot, 2);
+    win_draw_hline(3, 4, 3);
+    EXPECT_EQ(row(2), "   " + std::string(3, line) + "    ");
 }
 
 TEST_F(Engine, WithoutAWindowNothingIsWritten) {

@@ -1,4 +1,4 @@
-| dBase III files: File:Create writes the header from the map, File:Append counts each new
+| dBase III files: File:Create empties an old file and writes the header from the map, File:Append counts each new
 | record in it, and records are read and written by number after the header. A file of another
 | program (with its end-of-file byte) is read and extended; a file that is no dBase III file is
 | refused with error 222 and nothing is appended to it.

@@ -1,7 +1,8 @@
 | Text files without a map: File:Save writes every line with CR LF and cuts what an older,
 | longer file held after them; File:Load reads a file into a text; File:Write appends lines and
-| File:Read gives them back one by one. A file read at a level is closed when that level ends;
-| one read at level 0 keeps its place. (Expressions run from right to left: one read a line.)
+| File:Read gives them back one by one; without a record length File:Append appends nothing. A
+| file read at a level is closed when that level ends; one read at level 0 keeps its place.
+| (Expressions run from right to left: one read a line.)
 fmap_text:start
   New t r out
   t = Text:Add("alpha")
@@ -19,6 +20,8 @@ fmap_text:start
   out = out + "," + r
   r = File:Read("log.txt", 0, 0, 0)
   out = out + "," + r + File:Ok("log.txt")
+  r = File:Append("log.txt")
+  out = out + " append:" + r + "."
   r = ReadAtLevel()
   out = out + " level:" + r
   r = ReadAtLevel()
