@@ -5,6 +5,7 @@
 #pragma once
 #include "core/value.h"
 // The handlers built already are declared by their modules.
+#include "core/pack.h"
 #include "core/store_builtin.h"
 #include "lang/array.h"
 #include "lang/convert.h"
@@ -33,11 +34,7 @@
     X(char_builtin_print, "Char:Print", 2)                                                        \
     X(class_builtin_translate, "Class:Translate", 2)                                              \
     X(file_builtin_print, "File:Print", 2)                                                        \
-    X(quax_builtin_pack, "Quax:Pack", 0)                                                          \
     X(quax_builtin_printer, "Quax:Printer", 1)                                                    \
-    X(quax_builtin_rebuild, "Quax:Rebuild", 0)                                                    \
-    X(quax_builtin_sound, "Quax:Sound", 2)                                                        \
-    X(entry_quax_system, "Quax:System", 1)                                                        \
     X(line_builtin_del, "Line:Del", 1)                                                            \
     X(line_builtin_inp, "Line:Inp", 5)                                                            \
     X(line_builtin_ins, "Line:Ins", 1)                                                            \
