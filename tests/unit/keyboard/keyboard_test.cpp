@@ -8,6 +8,7 @@
 #include "core/cache.h"
 #include "core/ini.h"
 #include "core/job.h"
+#include "core/memory.h"
 #include "platform/os/clock.h"
 #include "tests/unit/pc/pc_fixture.h"
 #include "window/keyboard.h"
@@ -25,7 +26,12 @@ struct Keyboard : testing::Test {
     void SetUp() override {
         ASSERT_TRUE(arena_init());
         static bool caches = false;
-        if (!caches) cache_init(), caches = true;
+        if (!caches) {
+            int here = 0;
+            mem_init_figures(&here); // so that the memory check at each wait does not flush
+            cache_init();
+            caches = true;
+        }
         kbd_flush();
         pending_key = 0;
         job_free_all();
@@ -168,6 +174,19 @@ TEST_F(Keyboard, ASecondPressSoonAfterIsADoublePress) {
     kbd_mouse_key(0);
     os_clock_wait(41);
     EXPECT_EQ(kbd_mouse_key(4), 802);
+}
+
+// A long wait does the idle work: memory flushed once when nothing is left to write out, and
+// again after 2400 hundredths more.
+TEST_F(Keyboard, ALongWaitFlushesMemoryTwice) {
+    pc_test_start("wait 500 \"y\"");
+    int32_t flushes = cache_flush_count;
+    EXPECT_EQ(kbd_wait_key(), 'y');
+    EXPECT_EQ(cache_flush_count, flushes) << "a short wait does none";
+    pc_test_start("wait 3000 \"x\"");
+    flushes = cache_flush_count;
+    EXPECT_EQ(kbd_wait_key(), 'x');
+    EXPECT_EQ(cache_flush_count, flushes + 2);
 }
 
 // --- The quaxdos poll ----------------------------------------------------------------------------
