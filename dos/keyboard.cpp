@@ -109,6 +109,18 @@ uint16_t kbd_poll() {
     return kbd_poll_result();
 }
 
+// Waits for one key with the keyboard emptied before and after; true for Esc. Without a window
+// the key is read from the console itself and whatever else was typed is dropped.
+bool win_wait_escape() {
+    win_select();
+    if (!cur_window) {
+        const uint16_t key = kbd_read_bios();
+        kbd_drain_device();
+        return key == KEY_ESC;
+    }
+    return kbd_wait_escape();
+}
+
 // --- The mouse -----------------------------------------------------------------------------------
 
 bool mse_active() { return mouse.active != 0; }

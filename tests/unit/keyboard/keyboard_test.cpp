@@ -191,6 +191,13 @@ TEST_F(Keyboard, CtrlBreakDropsTheKeysBeforeItInTheProgramsJobOnly) {
     job_select(0);
 }
 
+TEST_F(Keyboard, WithoutAWindowTheEscapeWaitReadsTheConsoleAndDropsTheRest) {
+    pc_test_start("{ esc_key \"ab\" } \"c\" { \"x\" esc_key }");
+    EXPECT_TRUE(win_wait_escape());
+    EXPECT_EQ(keys(1), std::vector<uint16_t>{'c'}) << "what was typed with the Esc is gone";
+    EXPECT_FALSE(win_wait_escape());
+}
+
 TEST_F(Keyboard, TheBreakHandlersAreGivenBack) {
     pc_test_start("break \"x\"");
     kbd_install_break();
