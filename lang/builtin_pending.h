@@ -17,6 +17,7 @@
 #include "lang/statement.h"
 #include "lang/string.h"
 #include "lang/time.h"
+#include "tools/translate.h"
 #include "window/window.h"
 
 #define BUILTIN_PARAMS_0
@@ -30,7 +31,6 @@
 // X(handler, name in the error, argument count)
 #define BUILTIN_PENDING(X)                                                                        \
     X(char_builtin_print, "Char:Print", 2)                                                        \
-    X(class_builtin_translate, "Class:Translate", 2)                                              \
     X(file_builtin_print, "File:Print", 2)                                                        \
     X(quax_builtin_pack, "Quax:Pack", 0)                                                          \
     X(quax_builtin_printer, "Quax:Printer", 1)                                                    \

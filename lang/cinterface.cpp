@@ -191,7 +191,7 @@ extern "C" int32_t qtoi32(quax* v) { return val_get_int(v); }
 
 // The globals and constants translated code names (include/quax.h).
 extern "C" {
-quax* qswitchvalue = nullptr;
+quax qswitchvalue{};
 
 const char* qspacestr = " ";
 quax* qescptr = nullptr;
