@@ -82,6 +82,7 @@ struct translator_state {
     bool take_paren, take_call;
     bool module_mode, quiet;
     std::string method_class, method_name; // of the method being written
+    int methods_seen;                      // functions declared so far
     int math_mark;     // 0, or the operand count when the pending chain's first operator came
     uint16_t features;
     std::vector<int> indents; // the indentations of the open blocks of the current method

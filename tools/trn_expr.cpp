@@ -418,6 +418,13 @@ void operator_word(std::string op) {
 
 bool walk();
 
+// The word has a template of the statement forms ("*").
+bool statement_form(int i) {
+    std::string cls = trn_word_class(i), name = trn_word_text(i);
+    const std::string* t = trn_find_template(cls.empty() ? name : cls + ":" + name);
+    return t && !t->empty() && (*t)[0] == '*';
+}
+
 // At ")": the group back to its "(" becomes the arguments of the call before it, or one
 // parenthesised operand.
 void group() {
@@ -430,7 +437,10 @@ void group() {
     int w = trn->word_index - 1;
     if (closed && w >= 0 && trn->math_mark == 0) {
         int k = trn_word_kind(w);
-        if (k == TRN_WORD || k == TRN_FUNCTION || k == TRN_METHOD) {
+        // A statement word takes the whole rest of its line: before a pending chain, as in
+        // «Return (a + b) * c», the group is an operand of that chain, not its argument list.
+        bool statement_word = saved && k == TRN_FUNCTION && statement_form(w);
+        if ((k == TRN_WORD || k == TRN_FUNCTION || k == TRN_METHOD) && !statement_word) {
             trn_push(TRN_WORD, TRN_CALL);
             trn->waiting_marks.push_back({w, saved});
             return;

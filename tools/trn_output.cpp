@@ -259,6 +259,7 @@ void pass(char mode) {
             bool wanted = trn_word_has_class(0) && text_get_next(trn_current()) && method_wanted();
             if (wanted) {
                 if (mode == 'p') {
+                    trn->methods_seen++;
                     trn_write_line(method_head() + ";");
                     trn_free_variables();
                 } else if (mode == 't') {
@@ -281,8 +282,9 @@ void write_header() {
     trn_write_line("#include \"quax.h\"");
     trn_write_line("");
     trn_write_line("");
+    int declared = trn->methods_seen;
     pass('p');
-    trn_write_line("");
+    if (trn->methods_seen != declared) trn_write_line("");
     if (trn->module_mode) {
         trn_write_line("void define_" + trn->program_name + "(void)");
         return;
