@@ -184,6 +184,27 @@ void util_random_seed(uint32_t seed) { std::srand(seed); }
 
 int util_random() { return std::rand() & 0x7FFF; }
 
+double util_read_double(const char* text) {
+    if (!text) return 0.0;
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) p++;
+    const char* start = p;
+    if (*p == '+' || *p == '-') p++;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9') p++;
+    const bool whole = p != digits;
+    bool fraction = false;
+    if (*p == '.') {
+        const char* f = ++p;
+        while (*p >= '0' && *p <= '9') p++;
+        fraction = p != f;
+    }
+    if (!whole && !fraction) return 0.0;
+    // A "0x" would make the reader below take a hexadecimal number.
+    if ((*p == 'x' || *p == 'X') && p == digits + 1 && *digits == '0') return 0.0;
+    return std::strtod(start, nullptr);
+}
+
 int32_t util_random_range(int32_t a, int32_t b) {
     int64_t low = a < b ? a : b, high = a < b ? b : a;
     int64_t span = high - low + 1; // at most 2^32: never 0, never overflows in 64 bits

@@ -42,6 +42,9 @@ uint16_t util_scan_word(char* text, bool lower);
 
 // Numbers
 int16_t util_clamp(int16_t value, int16_t low, int16_t high);
+// The decimal number a text begins with (blanks, a sign, digits, a point, an exponent), 0.0 when
+// it begins with none. Only decimal forms count: "inf", "nan" and hexadecimal are no numbers.
+double util_read_double(const char* text);
 // A random integer between a and b inclusive, bounds in either order, computed in 64 bits.
 int32_t util_random_range(int32_t a, int32_t b);
 // Quax:Sound's tone: sounds at the frequency (hertz) for the duration (milliseconds) and waits

@@ -452,7 +452,7 @@ double val_get_double(quax* v) {
     if (q_is_null(v)) return 0.0;
     if (q_is_double(v)) return q_double(v);
     const char* s = qtos(v);
-    return s ? std::atof(s) : 0.0;
+    return util_read_double(s);
 }
 
 // --- Copying and comparing -----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/fileio.h"
 #include "core/memory.h"
+#include "core/pack.h"
 #include "core/recfile.h"
 #include "core/runstate.h"
 #include "lang/source.h"
@@ -53,13 +54,6 @@ void class_read_command_line(int argc, char** argv, const char* arguments) {
     }
 }
 
-// What is not built yet ends the run with its reason as the exit message and a status of 2.
-static void class_not_built(const char* what) {
-    std::string text = std::string(what) + " is not built into this version of Quax";
-    err_exit(2, nullptr, text.c_str());
-    quit_flag = 1;
-}
-
 bool class_command_word(const char* word) {
     if (class_is_switch(word)) {
         switch (word[1] | 0x20) {
@@ -79,7 +73,7 @@ bool class_command_word(const char* word) {
     }
     class_open_project(word, run_depth);
     if (class_rebuild_flag) {
-        class_not_built("Rebuilding a data file (-R)");
+        quax_builtin_rebuild();
         quit_flag = 1;
     }
     return true;

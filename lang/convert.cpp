@@ -33,7 +33,7 @@ constexpr int32_t WIDTH_LIMIT = 255;
 // last mark. Integer places take their digits from the number's value, the places after the
 // point take the digits of s itself (cut, not rounded).
 std::string picture_format(const std::string& s, std::string picture, int32_t base) {
-    double x = std::atof(s.c_str());
+    double x = util_read_double(s.c_str());
     const bool negative = x < 0;
     x = std::fabs(x);
     const bool finite = std::isfinite(x);

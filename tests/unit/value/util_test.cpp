@@ -127,6 +127,20 @@ TEST(Util, Numbers) {
     }
 }
 
+// Texts are read as decimal numbers only: words such as "info" or "nancy" and hexadecimal forms
+// are no numbers.
+TEST(Util, ReadDouble) {
+    const struct {
+        const char* text;
+        double value;
+    } cases[] = {
+        {"12.5", 12.5}, {"  -3", -3.0},   {"+.5x", 0.5},  {"1e3", 1000.0}, {"2.5E-1 m", 0.25},
+        {"7e", 7.0},    {"info", 0.0},    {"nan", 0.0},   {"-inf", 0.0},   {"0x1A", 0.0},
+        {"5x2", 5.0},   {".", 0.0},       {"", 0.0},      {"abc", 0.0},    {nullptr, 0.0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(util_read_double(c.text), c.value) << (c.text ? c.text : "null");
+}
+
 TEST(Util, Hashes) {
     EXPECT_EQ(util_hash_bytes("abc", 3), 0xA6A1);
     EXPECT_EQ(util_hash_bytes("ab", 2), 0x6261);

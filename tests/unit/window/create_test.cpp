@@ -150,3 +150,22 @@ TEST_F(WindowTest, TheWindowLimitRefusesTheNextWindowOnly) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowTest, ClosingTheDebuggersLastWindowBringsTheProgramsWindowsForward) {
+    win_create(2, 2, 4, 20, 0, nullptr, "Program", nullptr, nullptr, nullptr);
+    window_record* program = cur_window;
+    job_select(1);
+    win_create(2, 2, 4, 20, 0, nullptr, "Debugger", nullptr, nullptr, nullptr);
+    ASSERT_NE(cur_window, program) << "each job has its own windows";
+    EXPECT_TRUE(win_delete());
+    EXPECT_EQ(job_current, 1) << "the debugger's job is current again";
+    EXPECT_EQ(active_job, 0) << "with the program's windows in front";
+    EXPECT_EQ(job_table[1]->window_counter, 0);
+    job_select(0);
+    win_select();
+    EXPECT_EQ(cur_window, program);
+}
+
+} // namespace
