@@ -147,7 +147,7 @@ void cache_create(uint32_t size, cache_table* cache) {
 }
 
 namespace {
-bool tables_made = false; // once made, the tables are only emptied and, at the end, released
+bool tables_made = false; // once made, the tables are only emptied, or released by a flush 'n'
 
 void make_tables() {
     tables_made = true;
@@ -372,6 +372,8 @@ void mem_flush(char mode) {
         release_table(&cache_records, "RCA");
         release_table(&cache_strings, "SCA");
         release_table(&cache_procedures, "PCA");
+        // The next cache_init (after a command run by Quax:System) makes them again.
+        tables_made = false;
     } else {
         win_restore_job();
         arr_reset_cache();
