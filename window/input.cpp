@@ -14,7 +14,6 @@
 #include <cstring>
 #include <string>
 #include "core/error.h"
-#include "core/flush_seams.h"
 #include "core/ini.h"
 #include "core/job.h"
 #include "core/line.h"
@@ -27,11 +26,11 @@
 #include "window/block.h"
 #include "window/display.h"
 #include "window/field.h"
+#include "window/keyboard.h"
 #include "window/window.h"
 #include "window/wtext.h"
 
-// What the editor asks of the keyboard and of break points.
-quax* kbd_read_key_at_cursor(const char* shape);
+// What the editor asks of break points.
 int run_check_break(int flag, quax* line);
 void run_shift_break_lines(int n, quax* line);
 

@@ -1,0 +1,7 @@
+// Stand-in for what the window procedure's commands need of native menus and native field
+// controls until they are built: no menu command or control is found and no bar has hot letters. Weak, so the real ones replace them.
+#include "window/win/wndproc.h"
+
+[[gnu::weak]] bool menu_wm_command(int16_t) { return false; }
+[[gnu::weak]] void fld_wm_command(gui_handle) {}
+[[gnu::weak]] bool menu_is_bar_hot_letter(uint8_t) { return false; }
