@@ -5,6 +5,7 @@
 #pragma once
 #include "core/value.h"
 // The handlers built already are declared by their modules.
+#include "core/pack.h"
 #include "core/store_builtin.h"
 #include "lang/array.h"
 #include "lang/convert.h"
@@ -17,6 +18,7 @@
 #include "lang/statement.h"
 #include "lang/string.h"
 #include "lang/time.h"
+#include "window/keyboard.h"
 #include "window/window.h"
 
 #define BUILTIN_PARAMS_0
@@ -32,14 +34,7 @@
     X(char_builtin_print, "Char:Print", 2)                                                        \
     X(class_builtin_translate, "Class:Translate", 2)                                              \
     X(file_builtin_print, "File:Print", 2)                                                        \
-    X(quax_builtin_pack, "Quax:Pack", 0)                                                          \
     X(quax_builtin_printer, "Quax:Printer", 1)                                                    \
-    X(quax_builtin_rebuild, "Quax:Rebuild", 0)                                                    \
-    X(kbd_builtin_bye, "Kbd:Bye", 0)                                                              \
-    X(kbd_builtin_get, "Kbd:Get", 1)                                                              \
-    X(kbd_builtin_hit, "Kbd:Hit", 0)                                                              \
-    X(kbd_builtin_got, "Kbd:Got", 0)                                                              \
-    X(kbd_builtin_put, "Kbd:Put", 1)                                                              \
     X(line_builtin_del, "Line:Del", 1)                                                            \
     X(line_builtin_inp, "Line:Inp", 5)                                                            \
     X(line_builtin_ins, "Line:Ins", 1)                                                            \

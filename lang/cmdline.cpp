@@ -4,6 +4,7 @@
 #include "core/entry_seams.h"
 #include "core/error.h"
 #include "core/fileio.h"
+#include "core/pack.h"
 #include "core/recfile.h"
 #include "core/runstate.h"
 #include "lang/source.h"
@@ -77,7 +78,7 @@ bool class_command_word(const char* word) {
     }
     class_open_project(word, run_depth);
     if (class_rebuild_flag) {
-        class_not_built("Rebuilding a data file (-R)");
+        quax_builtin_rebuild();
         quit_flag = 1;
     }
     return true;

@@ -26,6 +26,8 @@ struct input_record {
 
 // Writes a pending edit back into its value (declared for the memory flush in core/flush_seams.h).
 void inp_store_line();
+// Ends any input on the current window (its edit is stored first).
+void inp_finish();
 // A released input (Line:Rel) is taken up again.
 void inp_resume();
 // The field is drawn again when its text changed and no key waits.

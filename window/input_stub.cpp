@@ -9,5 +9,6 @@
 [[gnu::weak]] void inp_show_line() {}
 [[gnu::weak]] void inp_shift_chars(int16_t) {}
 [[gnu::weak]] void inp_store_line() {}
+[[gnu::weak]] void inp_finish() { inp_store_line(); }
 [[gnu::weak]] void inp_load_line() {}
 [[gnu::weak]] void inp_put_text(const char*) {}

@@ -265,6 +265,7 @@ quax* char_builtin_del(quax* count) {
 quax* char_builtin_get() {
     win_select();
     if (!cur_window) return nullptr;
+    win_repaint_line();
     return itoq(win_read_cell('c'));
 }
 

@@ -25,6 +25,7 @@
 #include "window/magic.h"
 #include "window/menu.h"
 #include "window/swap.h"
+#include "window/wtext.h"
 
 window_record* cur_window = nullptr;
 int16_t win_row = 0, win_col = 0, win_menu_rows = 0, win_wid = 0, win_len = 0;
@@ -181,6 +182,9 @@ quax* win_run_hook(const char* name) {
 void win_create(int16_t row, int16_t col, int16_t len, int16_t wid, int16_t level, quax* structure,
                 const char* title, const char* type_name, const char* justification, quax* text) {
     win_select();
+    // What was written last into the window that stops being the current one reaches the
+    // screen before the new window covers it (and before the screen under it is saved).
+    win_repaint_line();
     job_slot* slot = job_slot_current;
     if (!slot) return;
     // The limit is tested before anything is made, so a refused window leaves nothing behind.
