@@ -263,6 +263,9 @@ bool item_image(menu_item* item, std::string& image) {
 
 } // namespace
 
+void menu_set_text(quax* field, const char* text) { value_set_text(field, text); }
+void menu_clear_value(quax* field) { value_clear(field); }
+
 // --- The current menu ----------------------------------------------------------------------------
 
 menu_record* menu_current() {

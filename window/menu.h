@@ -86,6 +86,9 @@ uint16_t menu_native_handle();
 bool menu_command(int16_t id, menu_record* menu);
 // True when c is a hot letter of the current window's bar (letters without regard to case).
 bool menu_is_bar_hot_letter(uint8_t c);
+// A text kept by a menu or an item: its own copy (freed with menu_clear_value), null for empty.
+void menu_set_text(quax* field, const char* text);
+void menu_clear_value(quax* field);
 // A separator: an item without any label and without a hot letter.
 bool menu_is_separator(const menu_item* item);
 
