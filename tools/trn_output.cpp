@@ -368,7 +368,7 @@ bool has_letter(const char* text, char letter) {
 void trn_count_words() {
     quax* l = trn_current();
     int n = trn_line_words(l), count = 0;
-    while (count < n && trn_line_word(l, count) != "|") count++;
+    while (count < n && !(trn_word_kind(count) == TRN_PUNCT && trn_line_word(l, count) == "|")) count++;
     while (count > 0) {
         std::string w = trn_line_word(l, count - 1);
         if (trn_word_kind(count - 1) != TRN_PUNCT || (w != "|" && w != "." && w != "," && w != ";")) break;
