@@ -153,7 +153,11 @@ void register_method() {
 void prologue() {
     std::string first = trn_word_text(0);
     if (first == "new" || first == "|") return;
-    if (first == "return") {
+    // A method that begins with its Return needs no frame, unless it declared locals, which
+    // live in one.
+    bool locals = false;
+    for (const local_variable& v : trn->variables) locals = locals || v.kind == 2;
+    if (first == "return" && !locals) {
         trn->prologue_written = trn->frameless = true;
         return;
     }
