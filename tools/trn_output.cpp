@@ -153,7 +153,11 @@ void register_method() {
 void prologue() {
     std::string first = trn_word_text(0);
     if (first == "new" || first == "|") return;
-    if (first == "return") {
+    // A method that begins with its Return needs no frame, unless it declared locals, which
+    // live in one.
+    bool locals = false;
+    for (const local_variable& v : trn->variables) locals = locals || v.kind == 2;
+    if (first == "return" && !locals) {
         trn->prologue_written = trn->frameless = true;
         return;
     }
@@ -368,7 +372,7 @@ bool has_letter(const char* text, char letter) {
 void trn_count_words() {
     quax* l = trn_current();
     int n = trn_line_words(l), count = 0;
-    while (count < n && trn_line_word(l, count) != "|") count++;
+    while (count < n && !(trn_word_kind(count) == TRN_PUNCT && trn_line_word(l, count) == "|")) count++;
     while (count > 0) {
         std::string w = trn_line_word(l, count - 1);
         if (trn_word_kind(count - 1) != TRN_PUNCT || (w != "|" && w != "." && w != "," && w != ";")) break;

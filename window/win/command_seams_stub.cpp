@@ -1,7 +1,5 @@
-// Stand-in for what the window procedure's commands need of native menus and native field
-// controls until they are built: no menu command or control is found and no bar has hot letters. Weak, so the real ones replace them.
+// Stand-in for what the window procedure's commands need of native field controls until they are
+// built: no control is found. Weak, so the real one replaces it.
 #include "window/win/wndproc.h"
 
-[[gnu::weak]] bool menu_wm_command(int16_t) { return false; }
 [[gnu::weak]] void fld_wm_command(gui_handle) {}
-[[gnu::weak]] bool menu_is_bar_hot_letter(uint8_t) { return false; }

@@ -17,6 +17,7 @@
 #include "lang/frame.h"
 #include "lang/text.h"
 #include "tools/translate.h"
+#include "window/keyboard.h"
 
 namespace {
 
@@ -250,6 +251,17 @@ TEST_F(Translator, TemplateFile) {
     ASSERT_TRUE(trn_read_templates(("C:" + host_dir() + "/slash.dat").c_str()));
     EXPECT_EQ(*trn_find_template("a"), "b/c") << "a slash inside the template stays";
     EXPECT_FALSE(trn_read_templates(("C:" + host_dir() + "/nothing.dat").c_str()));
+}
+
+TEST_F(Translator, OnlyCtrlBreakStopsARun) {
+    kbd_push_key('a');
+    EXPECT_FALSE(trn_break_pending());
+    EXPECT_EQ(kbd_pop_key(), 0) << "a key typed meanwhile is lost";
+    EXPECT_EQ(pending_key, 0);
+    pending_key = KEY_BREAK;
+    EXPECT_TRUE(trn_break_pending());
+    EXPECT_EQ(pending_key, KEY_BREAK) << "the break stays for the interpreter";
+    pending_key = 0;
 }
 
 } // namespace
