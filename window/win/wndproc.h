@@ -20,8 +20,8 @@ window_record* win_find_by_handle(gui_handle hwnd);
 void win_minimise_all();
 void win_minimise_chain(window_record* w);
 
-// What commands need of menus, fields and input (window/win/command_seams_stub.cpp until they
-// are built): the native menu command with this id run (true when one was found), a click on a
+// What commands need of menus, fields and input (window/win/menu.cpp, window/win/controls.cpp,
+// window/input.cpp): the native menu command with this id run (true when one was found), a click on a
 // native control turned into its key, the hot letters of the current window's native bar, and
 // the end of the current window's input.
 bool menu_wm_command(int16_t id);
