@@ -4,7 +4,7 @@
 #include <cstdio>
 #include "core/runstate.h"
 
-int msg_box_text(const char* title, const char* text, const char* type); // window/msgbox_stub.cpp
+int msg_box_text(const char* title, const char* text, const char* type); // window/msgbox.cpp
 
 static bool fatal_box_up = false;
 

@@ -19,6 +19,7 @@
 #include "lang/string.h"
 #include "lang/time.h"
 #include "window/keyboard.h"
+#include "window/msgbox.h"
 #include "window/print.h"
 #include "window/report.h"
 #include "window/window.h"
@@ -39,7 +40,6 @@
     X(line_builtin_ins, "Line:Ins", 1)                                                            \
     X(line_builtin_out, "Line:Out", 5)                                                            \
     X(line_builtin_rel, "Line:Rel", 0)                                                            \
-    X(msg_builtin_add, "Msg:Add", 0)                                                              \
     X(trace_builtin_on, "Trace:On", 0)                                                            \
     X(trace_builtin_off, "Trace:Off", 0)                                                          \
     X(trace_builtin_do, "Trace:Do", 0)                                                            \
