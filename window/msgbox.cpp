@@ -133,13 +133,28 @@ bool msg_box_in_cells(uint8_t box_type, bool error, const char* title, quax* tex
         const int32_t n = magic_count_lines(static_cast<int16_t>(text_line_indent(0, text)), width, text);
         lines = static_cast<int16_t>(std::min<int32_t>(n, rows) + 4);
     }
+    win_load_current();
+    window_record* below = cur_window;
     // A text shown as it stands is no window definition: it is put in after the window is made,
     // so that no line of an error message is taken for a definition item.
-    win_create(static_cast<int16_t>((rows - lines) / 2 + 1), static_cast<int16_t>((cols - width) / 2 + 1),
-               lines, width, 0, nullptr, title, error ? "error" : "message", "l",
-               expand ? text : nullptr);
-    window_record* w = cur_window;
+    // Until the screen exists no window can be made.
+    if (win_display_started())
+        win_create(static_cast<int16_t>((rows - lines) / 2 + 1), static_cast<int16_t>((cols - width) / 2 + 1),
+                   lines, width, 0, nullptr, title, error ? "error" : "message", "l",
+                   expand ? text : nullptr);
+    window_record* w = win_display_started() ? cur_window : nullptr;
     bool yes = false;
+    if (!w || w == below) {
+        // No window could be made (no screen yet, or the job holds as many as it may): the box
+        // is written on the error output, so that what it had to say is not lost.
+        std::fprintf(stderr, "\n%s\n", title ? title : "");
+        for (quax* l = q_is_null(text) ? nullptr : text_get_top(text); l; l = text_get_next(l)) {
+            const char* t = qtos(l);
+            std::fprintf(stderr, "%s\n", t ? t : "");
+        }
+        std::fflush(stderr);
+        w = nullptr;
+    }
     if (w && job_slot_current) {
         if (!expand && !q_is_null(text)) {
             w->magic = 0;

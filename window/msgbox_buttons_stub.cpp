@@ -10,6 +10,7 @@
 #include "window/keyboard.h"
 #include "window/msgbox.h"
 #include "window/window.h"
+#include "window/wtext.h"
 
 [[gnu::weak]] int msg_buttons_stand_in(uint8_t box_type, int16_t row, int16_t first_col,
                                        int16_t second_col) {
@@ -32,6 +33,7 @@
         win_move_to(static_cast<int16_t>(row + 1), b[i].col);
         win_say(shown.c_str());
     }
+    win_repaint(w);
     int focus = 0;
     while (!quax_return_tf && !quit_flag && cur_window == w) {
         quax* key = kbd_read_key(true);
@@ -39,6 +41,9 @@
         if (!k) continue;
         std::string name = k;
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        // Before start-up is complete (the fatal box) keys come as their characters.
+        if (name == "\r") name = "enter_key";
+        else if (name.size() == 1) name += "_key";
         if (name == "esc_key") return 0;
         if (name == "enter_key") return b[focus].yes;
         if (name.find("tab_key") != std::string::npos || name.find("arrow_key") != std::string::npos)

@@ -3,7 +3,6 @@
 #include <strings.h>
 #include "core/error.h"
 #include "core/memory.h"
-#include "lang/event.h"
 #include "lang/builtin.h"
 #include "lang/parse.h"
 #include "window/window.h"
@@ -24,17 +23,9 @@ void interp_clear_said() {
     if (video.screen_rows <= 0) video.screen_rows = 25, video.screen_cols = 80;
     win_create(1, 1, 20, 78, -1, nullptr, "Interp", nullptr, nullptr, nullptr);
 }
-extern bool (*event_stub_handler)(const char* method, const char* type);
-
-// An error that no handler answers is written down as its box would show it ("Error n: text|"),
-// and taken as answered, as the box's Ok would.
-static bool note_error_box(const char* method, const char* type) {
-    if (std::strcmp(type, "error") != 0) return false;
-    char text[800];
-    err_box_text(text, sizeof text);
-    if (event_fire(method, type)) return true;
-    interp_boxes += std::string("Error ") + method + ": " + text + "|";
-    return true;
+static int note_box(const char* title, const char* text, const char*) {
+    interp_boxes += std::string(title ? title : "") + ": " + (text ? text : "") + "|";
+    return 1;
 }
 
 void Interp::SetUp() {
@@ -56,7 +47,7 @@ void Interp::SetUp() {
     run_push_first_frame();
     interp_clear_said();
     interp_boxes.clear();
-    event_stub_handler = note_error_box;
+    err_box_hook = note_box;
 }
 
 void Interp::TearDown() {
