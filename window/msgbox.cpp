@@ -88,6 +88,26 @@ quax* lines_of(const char* text) {
 
 } // namespace
 
+std::string msg_text_lines(quax* text, bool expand) {
+    std::string out;
+    quax* first = q_is_null(text) ? nullptr : line_value(text);
+    const uint16_t indent = first ? text_line_indent(0, first) : 0;
+    for (quax* l = first; l; l = text_get_next(l)) {
+        const uint16_t here = text_line_indent(0, l);
+        const char* t = qtos(l);
+        if (l != first && t && *t && here < indent) break;
+        std::string line = t ? t : "";
+        line.erase(0, std::min<size_t>(indent, line.find_first_not_of(' ') == std::string::npos
+                                                   ? line.size() : line.find_first_not_of(' ')));
+        char* e = magic_expand(expand, line.c_str());
+        if (l != first) out += '\n';
+        out += e ? e : "";
+        if (e) mem_far_free(e, "MMS");
+    }
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
 uint8_t msg_type_of(const char* type_word) {
     const std::string t = lowered_type(type_word);
     if (t.empty()) return MSG_OK;
@@ -147,11 +167,7 @@ bool msg_box_in_cells(uint8_t box_type, bool error, const char* title, quax* tex
     if (!w || w == below) {
         // No window could be made (no screen yet, or the job holds as many as it may): the box
         // is written on the error output, so that what it had to say is not lost.
-        std::fprintf(stderr, "\n%s\n", title ? title : "");
-        for (quax* l = q_is_null(text) ? nullptr : text_get_top(text); l; l = text_get_next(l)) {
-            const char* t = qtos(l);
-            std::fprintf(stderr, "%s\n", t ? t : "");
-        }
+        std::fprintf(stderr, "\n%s\n%s\n", title ? title : "", msg_text_lines(text, false).c_str());
         std::fflush(stderr);
         w = nullptr;
     }

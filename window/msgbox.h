@@ -5,6 +5,7 @@
 // window input loop; quaxwin shows a native message box of the same buttons.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "core/value.h"
 
 // The box types: Ok; Ok and Cancel; Yes and No; No and Yes (No the default).
@@ -23,6 +24,10 @@ bool msg_show_box(const char* title, const char* type_word, quax* text, bool exp
 // The same for a text of lines separated by "\n" (empty lines kept, trailing ones dropped),
 // never expanded: 1 for "yes", 0 for "no".
 int msg_box_text(const char* title, const char* text, const char* type_word);
+
+// The lines of a box's text joined by "\n": from the line given, while the lines are indented at
+// least as deep as it, its indent left out; {..} evaluated with expand.
+std::string msg_text_lines(quax* text, bool expand);
 
 // The form of each program (dos/msgbox.cpp, window/win/message_box.cpp): shows the box of the
 // type for a title and a text that are ready; true for "yes".

@@ -2,7 +2,6 @@
 // window; the exit message of Quax:Exit and the fatal error come this way too.
 #include <string>
 #include "core/memory.h"
-#include "lang/text.h"
 #include "platform/gui/gui.h"
 #include "window/magic.h"
 #include "window/msgbox.h"
@@ -20,11 +19,7 @@ std::string expanded(bool expand, const char* text) {
 } // namespace
 
 bool msg_box_form(uint8_t box_type, bool error, const char* title, quax* text, bool expand) {
-    std::string body;
-    for (quax* l = q_is_null(text) ? nullptr : text_get_top(text); l; l = text_get_next(l)) {
-        if (!body.empty() || l != text_get_top(text)) body += '\n';
-        body += expanded(expand, qtos(l));
-    }
+    const std::string body = msg_text_lines(text, expand);
     uint16_t type = box_type == MSG_CANCEL ? GUI_MB_OKCANCEL
                     : box_type == MSG_YES  ? GUI_MB_YESNO
                     : box_type == MSG_NO   ? GUI_MB_YESNO | GUI_MB_DEFBUTTON2
