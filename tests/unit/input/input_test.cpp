@@ -6,6 +6,7 @@
 #include "core/job.h"
 #include "lang/element.h"
 #include "lang/text.h"
+#include "window/keyboard.h"
 #include "window/wtext.h"
 
 TEST_F(InputField, AOneRowFieldShowsItsValueAndStoresTheEditBack) {
@@ -263,4 +264,18 @@ TEST_F(InputField, TheHooksOfAFieldVetoAndFollowItsChanges) {
     EXPECT_EQ(run("Win:Ptr->Stored"), "1");
     EXPECT_EQ(run("Win:Ptr->Name"), "xi");
     EXPECT_FALSE(in()->flags & INP_CHANGED) << "the after hooks ran";
+}
+
+TEST_F(InputField, LineInpEditsUntilAKeyThatIsNoCharacter) {
+    open(3, 20);
+    run("Win:Ptr->Name = \"ab\"");
+    for (const char* key : {"x_key", "alt_q_key", "space_bar", "y_key", "f1_key", "z_key"})
+        kbd_push_key(name_to_key(key));
+    EXPECT_EQ(line_builtin_inp(stoq("Win:Ptr->Name"), itoq(1), itoq(1), itoq(1), itoq(10)), val_true());
+    EXPECT_EQ(run("Win:Ptr->Name"), "x y") << "an Alt letter is left alone";
+    EXPECT_EQ(run("Kbd:Got()"), "f1_key");
+    EXPECT_EQ(w->input, nullptr) << "the field made by Line:Inp ends with it";
+    EXPECT_EQ(row(0).substr(0, 4), "x y ");
+    EXPECT_EQ(kbd_pop_key(), 'z') << "the keys after the one that ended the edit wait";
+    kbd_flush();
 }
