@@ -409,9 +409,10 @@ void inp_show_all() {
     window_record* w = cur_window;
     if (!w) return;
     if (!w->input) {
-        // A window's text is scrolled through a field over the whole window, which starts with
-        // the window's view. A window without a text of its own has nothing to show again.
-        if (!window_text(w)) return;
+        // A window's text scrolled sideways (justification 'o') is shown through a field over
+        // the whole window, which starts with the window's view. Any other window without a field
+        // has nothing to show again: its cells are what it shows.
+        if (w->flrco != 'o' || !window_text(w)) return;
         inp_open();
         if (input_record* in = active_input()) {
             in->view_row = w->rowoff;

@@ -279,3 +279,17 @@ TEST_F(InputField, LineInpEditsUntilAKeyThatIsNoCharacter) {
     EXPECT_EQ(kbd_pop_key(), 'z') << "the keys after the one that ended the edit wait";
     kbd_flush();
 }
+
+TEST_F(InputField, AWindowTextScrolledSidewaysIsShownThroughAField) {
+    open(2, 20, {"0123456789abcdefghijklmnopqrstuvwxyz", "second"}, "o");
+    win_goto_col(25);
+    ASSERT_NE(in(), nullptr) << "made over the window's text";
+    EXPECT_EQ(in()->view_col, w->coloff);
+    EXPECT_EQ(in()->inplen, 2);
+    EXPECT_EQ(row(0), std::string("0123456789abcdefghijklmnopqrstuvwxyz").substr(w->coloff, 20));
+    win_delete();
+
+    open(2, 20, {"one", "two", "three"});
+    win_goto_row(4, false);  // scrolled down: the cells are what it shows
+    EXPECT_EQ(in(), nullptr);
+}
