@@ -257,8 +257,9 @@ void inp_setup(int16_t row, int16_t col, int16_t len, int16_t wid, quax* value) 
     const bool fresh = !(in->flags & INP_BOUND);
     const bool expression = value && !q_is_null(value);
     if (fresh) {
-        in->inprow = static_cast<int16_t>(std::max(row - 1, 0));
-        in->inpcol = static_cast<int16_t>(std::max(col - 1, 0));
+        // A corner outside the window is taken to its last row or column.
+        in->inprow = static_cast<int16_t>(std::clamp(row - 1, 0, std::max(w->len - 1, 0)));
+        in->inpcol = static_cast<int16_t>(std::clamp(col - 1, 0, std::max(w->wid - 1, 0)));
         in->inpwid = wid > 0 && wid < w->wid - in->inpcol ? wid : static_cast<int16_t>(w->wid - in->inpcol);
         in->inplen = len > 0 && len < w->len - in->inprow ? len : static_cast<int16_t>(w->len - in->inprow);
         in->inpwid = std::max<int16_t>(in->inpwid, 1);
@@ -789,7 +790,8 @@ void inp_resume() {
 
 quax* inp_edit() {
     window_record* w = cur_window;
-    while (w && w->input && !state_has(exit_requested)) {
+    // The key wait ends without a key once the program is asked to quit; so does the edit.
+    while (w && w->input && !state_has(exit_requested) && !quit_flag) {
         if (w->flags & WIN_INPUT_RELEASED) inp_resume();
         win_select();
         inp_refresh_pending();
