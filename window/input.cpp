@@ -571,14 +571,16 @@ void inp_shift_chars(int16_t n) {
     if (n > 0) {
         n = std::min<int16_t>(n, static_cast<int16_t>(INP_LINE_MAX - p));
         if (n <= 0) return;
-        // The line grows by n from p; what would pass the longest line falls off its end.
-        const int16_t base = std::max(length, p);
-        const int16_t grown = std::min<int16_t>(static_cast<int16_t>(base + n), INP_LINE_MAX);
-        if (!inp_reserve(grown, in)) return;
+        // The line grows by n from p. Characters it would push past the longest line are not
+        // dropped: the insertion is refused.
+        if (length > p && length + n > INP_LINE_MAX) {
+            err_raise(333, "Input line too long (512 character max)");
+            return;
+        }
+        if (!inp_reserve(static_cast<int16_t>(std::max(length, p) + n), in)) return;
         inp_pad(p, in);
         std::string s(in->buffer);
         s.insert(static_cast<size_t>(p), static_cast<size_t>(n), ' ');
-        s.resize(std::min<size_t>(s.size(), INP_LINE_MAX));
         set_buffer(in, s);
         in->flags |= INP_EDITED;
         if (several_rows(in) && buffer_length(in) > in->inpwid + in->view_col) w->flags |= WIN_TEXT_CHANGED;
