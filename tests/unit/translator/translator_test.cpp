@@ -139,6 +139,7 @@ TEST_F(Translator, Expressions) {
         {"Say(\"Hi\", 3, x)", "f(stoq(\"Hi\"), 3, qtos(x));"},
         {"Odd(a)", "g((Unknown Flag %x));"},
         {"Pct(a)", "h(a)%;"},
+        {"Pct a", "h(a)%;"}, // a template takes its arguments without parentheses too
         {"x = \" \"", "qcpy(x,stoq(qspacestr));"},
         {"x = \"esc_key\"", "qcpy(x,qescptr);"},
         {"x = Quax:Exit(0)", "qcpy(x,qcall(\"quax\",\"exit\",itoq(0),EOL));"},
@@ -182,6 +183,11 @@ TEST_F(Translator, StatementWords) {
     EXPECT_TRUE(state.loop_check_pending) << "a For asks for the memory check in its block";
     state.frameless = true;
     EXPECT_EQ(statement("Return 1"), "return qmemptr(itoq(1));");
+    // A local declared after the frame was made is made where it is declared.
+    state.frameless = false;
+    state.prologue_written = true;
+    std::vector<std::string> late = {"    struct quax k;", "    qnew(&k, \"k\");"};
+    EXPECT_EQ(lines_for({"  New k"}), late);
 }
 
 TEST_F(Translator, SwitchAndCaseGroups) {
