@@ -305,6 +305,13 @@ int16_t kbd_wait_key() {
     return static_cast<int16_t>(key);
 }
 
+bool kbd_wait_escape() {
+    kbd_flush();
+    const int16_t key = kbd_wait_key();
+    kbd_flush();
+    return key == KEY_ESC;
+}
+
 quax* kbd_read_key(bool events) {
     const uint16_t key = static_cast<uint16_t>(kbd_wait_key());
     if (key == 0) return nullptr;

@@ -43,6 +43,9 @@ uint16_t kbd_poll();
 // Waits for the next key, doing the idle work meanwhile; 0 when the quit flag or an exit request
 // ended the wait.
 int16_t kbd_wait_key();
+// One key waited for with the keyboard emptied before and after; true for Esc (both forms of
+// win_wait_escape with a window).
+bool kbd_wait_escape();
 // One key as a value for the language: its name, passed through the key event, the menus and the
 // fields when events is set; null for none.
 quax* kbd_read_key(bool events);

@@ -627,7 +627,8 @@ bool hl_pump(bool block) {
         // program to open one; nothing typed before the first window is lost.
         const std::string& op = script[script_pos].op;
         if (!target() && (op == "key" || op == "text" || op == "move" || op == "click" ||
-                          op == "dclick" || op == "press" || op == "release"))
+                          op == "dclick" || op == "press" || op == "release" || op == "close" ||
+                          op == "minimise"))
             break;
         // An answer waits for its message box, and so does a dump made just before one.
         if (op == "answer" ||

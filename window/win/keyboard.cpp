@@ -56,3 +56,11 @@ void mse_position() {
     mouse_col = static_cast<int16_t>((x + cell_width - 1) / cell_width);
     mouse_row = static_cast<int16_t>((y + cell_height - 1) / cell_height);
 }
+
+// Waits for one key with the keyboard emptied before and after; true for Esc. Without a window
+// there is nothing to take a key.
+bool win_wait_escape() {
+    win_select();
+    if (!cur_window) return false;
+    return kbd_wait_escape();
+}

@@ -8,6 +8,7 @@
 #include "core/cache.h"
 #include "core/ini.h"
 #include "core/job.h"
+#include "core/memory.h"
 #include "platform/os/clock.h"
 #include "tests/unit/pc/pc_fixture.h"
 #include "window/keyboard.h"
@@ -25,7 +26,12 @@ struct Keyboard : testing::Test {
     void SetUp() override {
         ASSERT_TRUE(arena_init());
         static bool caches = false;
-        if (!caches) cache_init(), caches = true;
+        if (!caches) {
+            int here = 0;
+            mem_init_figures(&here); // so that the memory check at each wait does not flush
+            cache_init();
+            caches = true;
+        }
         kbd_flush();
         pending_key = 0;
         job_free_all();
@@ -170,6 +176,19 @@ TEST_F(Keyboard, ASecondPressSoonAfterIsADoublePress) {
     EXPECT_EQ(kbd_mouse_key(4), 802);
 }
 
+// A long wait does the idle work: memory flushed once when nothing is left to write out, and
+// again after 2400 hundredths more.
+TEST_F(Keyboard, ALongWaitFlushesMemoryTwice) {
+    pc_test_start("wait 500 \"y\"");
+    int32_t flushes = cache_flush_count;
+    EXPECT_EQ(kbd_wait_key(), 'y');
+    EXPECT_EQ(cache_flush_count, flushes) << "a short wait does none";
+    pc_test_start("wait 3000 \"x\"");
+    flushes = cache_flush_count;
+    EXPECT_EQ(kbd_wait_key(), 'x');
+    EXPECT_EQ(cache_flush_count, flushes + 2);
+}
+
 // --- The quaxdos poll ----------------------------------------------------------------------------
 
 TEST_F(Keyboard, KeysTypedAheadEnterTheBufferInOrder) {
@@ -189,6 +208,13 @@ TEST_F(Keyboard, CtrlBreakDropsTheKeysBeforeItInTheProgramsJobOnly) {
     job_select(1); // the debugger's job: the break is dropped with the keys
     EXPECT_EQ(keys(1), std::vector<uint16_t>{'f'});
     job_select(0);
+}
+
+TEST_F(Keyboard, WithoutAWindowTheEscapeWaitReadsTheConsoleAndDropsTheRest) {
+    pc_test_start("{ esc_key \"ab\" } \"c\" { \"x\" esc_key }");
+    EXPECT_TRUE(win_wait_escape());
+    EXPECT_EQ(keys(1), std::vector<uint16_t>{'c'}) << "what was typed with the Esc is gone";
+    EXPECT_FALSE(win_wait_escape());
 }
 
 TEST_F(Keyboard, TheBreakHandlersAreGivenBack) {
@@ -238,6 +264,34 @@ TEST_F(Keyboard, TheMouseOverTheFirstTextCellIsRowOneColumnOne) {
     w.menu_rows = 1;
     mse_position();
     EXPECT_EQ(mouse_row, 0) << "a menu row above the text";
+    cur_window = nullptr;
+}
+
+// The driver reports a click once: a position read (the mouse hidden around drawing) that finds
+// it down does not make the button poll miss it.
+TEST_F(Keyboard, AClickFoundByAPositionReadIsNotLost) {
+    ini_flags |= INI_MOUSE;
+    pc_test_start("{ \"a\" } click 7 12 wait 10 \"b\"");
+    mse_reset();
+    kbd_mouse_key(0);
+    os_clock_wait(100);
+    window_record w{};
+    w.row = 6, w.col = 11, w.len = 5, w.wid = 20;
+    cur_window = &w;
+    // While "a" waits in the buffer the buttons are not polled; the click comes meanwhile and
+    // is found by the position reads of drawing.
+    for (int i = 0; i < 200; i++) {
+        kbd_poll();
+        mse_position();
+    }
+    EXPECT_EQ(mouse_row, 2);
+    std::vector<uint16_t> got;
+    for (int i = 0; i < 100000 && got.size() < 3; i++) {
+        if (uint16_t k = kbd_pop_key()) got.push_back(k);
+        kbd_poll();
+    }
+    // The buttons are taken only with the buffer empty: the click comes after what was typed.
+    EXPECT_EQ(got, (std::vector<uint16_t>{'a', 'b', 800}));
     cur_window = nullptr;
 }
 

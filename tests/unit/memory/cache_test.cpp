@@ -11,6 +11,7 @@
 #include "core/memory.h"
 #include "core/runstate.h"
 #include "core/util.h"
+#include "tests/unit/pc/pc_fixture.h"
 #include "window/keyboard.h"
 #include "core/value.h"
 
@@ -266,6 +267,7 @@ TEST_F(Caches, StatusFiguresAfterClearShowZeroAndNoDivisionByZero) {
 }
 
 TEST_F(Caches, StatusShowsEveryGroupAndGivesTheTrueValue) {
+    pc_test_start("esc_key"); // the figures stay up until a key
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(cache_quax_status(), val_true());
     std::string out = ::testing::internal::GetCapturedStdout();
