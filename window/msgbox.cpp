@@ -67,7 +67,8 @@ bool is_esc(quax* v) {
     return t && util_compare_text_nocase(t, "esc_key") == 0;
 }
 
-// The lines of a text separated by "\n", empty lines kept and trailing ones dropped.
+// The lines of a text separated by "\n", empty lines kept and trailing ones dropped. They are
+// permanent while the box is up, so that a memory flush during its wait keeps them.
 quax* lines_of(const char* text) {
     std::string t = text ? text : "";
     while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.pop_back();
@@ -79,11 +80,20 @@ quax* lines_of(const char* text) {
         std::string piece = t.substr(from, end == std::string::npos ? std::string::npos : end - from);
         if (!piece.empty() && piece.back() == '\r') piece.pop_back();
         last = text_append_line(piece.c_str(), last);
+        if (!last) break;
+        last->kind |= QK_PERMANENT;
         if (!first) first = last;
         if (end == std::string::npos) break;
         from = end + 1;
     }
     return first;
+}
+
+// Frees the lines made by lines_of.
+void free_lines(quax* lines) {
+    if (q_is_null(lines)) return;
+    for (quax* l = line_value(lines); l; l = text_get_next(l)) l->kind &= static_cast<uint8_t>(~QK_PERMANENT);
+    store_delete_value(lines);
 }
 
 } // namespace
@@ -134,7 +144,7 @@ int msg_box_text(const char* title, const char* text, const char* type_word) {
     quax lines{};
     if (quax* l = lines_of(text)) quaxcpy(&lines, l);
     const bool yes = msg_show_box(title, type_word, q_is_null(&lines) ? nullptr : &lines, false);
-    if (!q_is_null(&lines)) store_delete_value(&lines);
+    free_lines(&lines);
     return yes ? 1 : 0;
 }
 
@@ -244,6 +254,6 @@ quax* msg_builtin_add() {
         shown = &lines;
     }
     const bool yes = msg_show_box(title.c_str(), type.c_str(), q_is_null(shown) ? nullptr : shown, true);
-    if (!q_is_null(&lines)) store_delete_value(&lines);
+    free_lines(&lines);
     return yes ? val_true() : nullptr;
 }

@@ -3,7 +3,7 @@
 | the window type "error". A 40-character title and a one-line text make a box 44 columns wide
 | and 5 lines high. The lines under the call are the text when none is given; {..} is expanded.
 | A type that names none is error 801, caught here.
-msgbox:start
+boxes:start
   New r
   Event:Add("catch", "error")
   r = "ok:" + Shown(Msg:Add("Note", "ok!", "Saved."))
