@@ -48,3 +48,9 @@ void fld_free_list(field_list* list);
 void fld_restart_inline(bool created);
 // The window's input loop over its field items; the job's return value is its result.
 void fld_run();
+
+// Swapping: the list and its item table written to the swap file as one record and freed (the
+// items go to records of their own); read back, the items staying written until fetched. A list
+// whose image would not fit the record buffer stays in memory (0 is returned, nothing is freed).
+int32_t fld_swap_out(field_list* list);
+field_list* fld_swap_in(int32_t record);

@@ -40,3 +40,8 @@ void menu_fit_size(int16_t* cols, int16_t* bar_rows, int16_t* rows);
 void menu_release(menu_record* menu);
 // The definition items "menu", "mline" and "hline".
 void menu_window_item(quax* keyword, quax* attributes);
+
+// Swapping: a menu and its items written to the swap file and read back. A menu whose image would
+// not fit the record buffer stays in memory (0 is returned, nothing is freed).
+int32_t menu_swap_out(menu_record* menu);
+menu_record* menu_swap_in(int32_t record);
