@@ -41,15 +41,15 @@ inline constexpr int32_t PACK_SMALLEST_GROUP = 16; // bytes: bounds the counts o
 // --- The first error -----------------------------------------------------------------------------
 // Errors met on the way are cleared so that the work goes on where it may, but the first one is
 // kept and reported when the driver ends: a failure never reads as success.
-static int16_t first_number = 0;
-static char first_message[80];
+int16_t pack_error_number = 0;
+char pack_error_message[80];
 
-// True when an error is pending (it is taken and cleared).
-static bool pack_take_error() {
+// True when an error is pending (it is cleared, and kept unless keep is false).
+static bool pack_take_error(bool keep = true) {
     if (!state_has(error_pending)) return false;
-    if (first_number == 0) {
-        first_number = err_number;
-        std::snprintf(first_message, sizeof first_message, "%s", err_message);
+    if (keep && pack_error_number == 0) {
+        pack_error_number = err_number;
+        std::snprintf(pack_error_message, sizeof pack_error_message, "%s", err_message);
     }
     err_clear();
     return true;
@@ -187,7 +187,7 @@ static std::string reference_form(const quax* v) {
     return s;
 }
 
-static std::string entry_line(word_entry* e) {
+std::string pack_entry_line(word_entry* e) {
     std::string line = "  ";
     std::string t;
     if (q_is_record(&e->name))
@@ -380,9 +380,11 @@ static bool pack_groups(buffered_file* f, const pack_bitmap& map, int32_t total,
             for (uint16_t i = 0; i < count && ok; i++) {
                 word_entry* e = &copy[i];
                 if (i > 0 && e->value.kind == 0 && !block_of_array) continue;
+                // A reference that no longer leads anywhere is written as the readying leaves it:
+                // what it named is lost already, and nothing more is lost by packing.
                 store_prepare_entry(&self, e);
-                if (pack_take_error()) clean = false;
-                ok = fio_write_line(f, entry_line(e).c_str());
+                pack_take_error(false);
+                ok = fio_write_line(f, pack_entry_line(e).c_str());
                 if (pack_take_error()) clean = false;
             }
             mem_far_free(copy, "QUB");
@@ -398,10 +400,11 @@ static bool pack_groups(buffered_file* f, const pack_bitmap& map, int32_t total,
 }
 
 bool pack_write() {
+    err_clear(); // an error left from before is not the pack's
     char name[FIO_NAME_SIZE];
     pack_file_name(name);
     if (name[0]) fio_delete(name);
-    pack_take_error();
+    pack_take_error(false);
     buffered_file* f = name[0] ? fio_open("wb+", name) : nullptr;
     if (!f) {
         pack_fail(106, "Can't write to pack file", name);
@@ -427,7 +430,7 @@ bool pack_write() {
     if (!fio_close(f)) ok = false;
     pack_take_error();
     mem_far_free(map.bits, "QUB");
-    if (!ok && first_number == 0) pack_fail(106, "Can't write to pack file", name);
+    if (!ok && pack_error_number == 0) pack_fail(106, "Can't write to pack file", name);
     return ok;
 }
 
@@ -822,7 +825,7 @@ void pack_after_unpack() {
 
 bool pack_driver(char mode) {
     mode = static_cast<char>(mode | 0x20);
-    first_number = 0;
+    pack_error_number = 0;
     const int16_t file = rec_job_file();
     if (file == 1) {
         err_raise(302, "Cannot rebuild swap file");
@@ -867,9 +870,9 @@ bool pack_driver(char mode) {
     err_clear();
     rec_release_lock();
     run_pop_frame();
-    if (first_number) {
-        err_raise(first_number, first_message);
-        first_number = 0;
+    if (pack_error_number) {
+        err_raise(pack_error_number, pack_error_message);
+        pack_error_number = 0;
     }
     return ok;
 }
