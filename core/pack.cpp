@@ -227,9 +227,6 @@ static record_header head_of(const uint8_t* buf) {
 
 static bool is_store_record(const record_header& h) { return h.mark == STORE_MARK && (h.kind & QK_RECORD); }
 static bool is_text_page(const record_header& h) { return (h.page_kind & 0x01) != 0; }
-static bool is_method_page0(const record_header& h) {
-    return is_text_page(h) && (h.page_kind & 0x02) && h.page == 0;
-}
 static bool is_array_block(const record_header& h) {
     return !is_text_page(h) && (h.kind & QK_SUB) && h.extra != 0;
 }
@@ -256,7 +253,7 @@ static bool read_whole(record_address* a) {
     return h.length >= STORE_HEAD && h.length <= STORE_BUFFER;
 }
 
-// Phase 1: marks every block that a structure entry names, the first pages of method texts, the
+// Phase 1: marks every block that a structure entry names, the method texts the index names, the
 // later pages of texts that are marked, and the arrays with element blocks and their blocks.
 // Block numbers of element blocks go to blocks.
 static bool pack_mark(pack_bitmap& map, int32_t total, std::unordered_map<int32_t, int32_t>& blocks) {
@@ -271,8 +268,7 @@ static bool pack_mark(pack_bitmap& map, int32_t total, std::unordered_map<int32_
         record_header h = head_of(store_buffer());
         if (!is_store_record(h)) continue;
         if (is_text_page(h)) {
-            if (is_method_page0(h)) map.mark(a.block);
-            else if (h.page != 0) later_pages.emplace_back(a.block, h.extra);
+            if (h.page != 0) later_pages.emplace_back(a.block, h.extra);
             continue;
         }
         pack_progress(a.block);
@@ -294,6 +290,14 @@ static bool pack_mark(pack_bitmap& map, int32_t total, std::unordered_map<int32_
             if (q_is_record(&e.name) && in_this_file(&e.name, file)) map.mark(store_record_number(&e.name));
         }
     }
+    if (pack_take_error()) clean = false;
+    // Method texts are named by the method index alone: every text it names is written (a text
+    // of a method replaced long ago, that nothing names, is not).
+    index_entry m;
+    idx_clear_entry(&m);
+    for (quax* p = idx_search(IDX_METHOD, CLASS_INDEX_PRIORITY, &m, nullptr, nullptr, nullptr, nullptr, nullptr, IDX_EXACT, 0);
+         p; p = idx_search(IDX_METHOD, CLASS_INDEX_PRIORITY, &m, nullptr, nullptr, nullptr, nullptr, nullptr, IDX_NEXT, 0))
+        if (q_is_record(p) && in_this_file(p, file)) map.mark(store_record_number(p));
     if (pack_take_error()) clean = false;
     for (auto [block, page0] : later_pages)
         if (map.marked(page0)) map.mark(block);
@@ -810,7 +814,7 @@ void pack_after_unpack() {
     state_clear(parsing);
     state_set(numbers_recognised);
     // The method texts: their index entries are made again.
-    each_record([](const record_header& h) { return (h.page_kind & 0x02) && (h.page_kind & 0x01) && h.page == 0; },
+    each_record([](const record_header& h) { return h.page_kind == PAGE_TEXT_COPY && h.page == 0; },
                 [](quax* text) { method_builtin_add(text); });
     // The objects: the keys of their indexed elements.
     each_record([](const record_header& h) { return !(h.kind & QK_SUB) && !is_text_page(h); },
