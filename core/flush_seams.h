@@ -22,8 +22,8 @@ void win_restore_job();
 // The one-entry class cache and the array element cache.
 void class_clear_cache();
 void arr_reset_cache();
-// The keyboard: true when a key is waiting (polls the device).
-bool kbd_poll();
+// The keyboard: the key waiting, 0 when none (polls the device; window/keyboard.h).
+uint16_t kbd_poll();
 // Record-file block cache: the ageing limit and test; true when the block should be dropped.
 extern int16_t rec_cache_age_limit;
 bool rec_cache_age(quax* block);

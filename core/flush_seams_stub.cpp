@@ -4,6 +4,3 @@
 #include "core/flush_seams.h"
 
 [[gnu::weak]] void inp_store_line() {}
-// No keyboard yet; tests set this to stand for a waiting key.
-[[gnu::weak]] bool kbd_stub_key_waiting = false;
-[[gnu::weak]] bool kbd_poll() { return kbd_stub_key_waiting; }

@@ -14,11 +14,11 @@ int kbd_test_break() {
     return 1;
 }
 
-int16_t kbd_key_of_word(uint16_t word) {
+uint16_t kbd_key_of_word(uint16_t word) {
     const uint8_t character = static_cast<uint8_t>(word & 0xFF);
     const uint8_t scan = static_cast<uint8_t>(word >> 8);
     if (character != 0 && (scan == 0 || character != 0xE0)) return character;
-    return static_cast<int16_t>(600 + scan);
+    return static_cast<uint16_t>(600 + scan);
 }
 
 // A commit of the host file stands for the duplicate and close: both bring the file's length and

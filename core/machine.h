@@ -20,10 +20,10 @@ int kbd_test_break();
 // The key_code of a BIOS keystroke word (scan code << 8 | character): the character when it is
 // not 0 and either the scan code is 0 or the character is not E0h (the grey keys of an enhanced
 // keyboard); otherwise 600 + the scan code.
-int16_t kbd_key_of_word(uint16_t word);
+uint16_t kbd_key_of_word(uint16_t word);
 // Waits for a keystroke (BIOS 16h function 00h; 10h for the enhanced form) and gives its key_code.
-int16_t kbd_bios_read();
-int16_t kbd_bios_read_ext();
+uint16_t kbd_bios_read();
+uint16_t kbd_bios_read_ext();
 // 1 when a keystroke waits (16h function 01h; 11h), else 0; the keystroke stays waiting.
 int kbd_bios_peek();
 int kbd_bios_peek_ext();

@@ -634,6 +634,8 @@ struct pack_link {
     int32_t record;
 };
 static std::vector<pack_link> pack_links;
+// The record file was emptied by an unpack pass: only then is there anything to re-index.
+static bool pack_emptied = false;
 
 bool pack_read_pass(buffered_file* f, pack_table* table, bool filling) {
     pack_reader r{f, {}, 0, false};
@@ -641,6 +643,7 @@ bool pack_read_pass(buffered_file* f, pack_table* table, bool filling) {
     mem_flush('r');
     rec_get_current_file();
     rec_reset_header();
+    pack_emptied = true;
     pack_take_error();
     auto* buf = static_cast<uint8_t*>(mem_far_alloc(STORE_BUFFER, "BB", nullptr));
     const pack_table* resolve = filling ? nullptr : table;
@@ -868,8 +871,11 @@ bool pack_driver(char mode) {
     if (!ok) pack_fail(303, "Cannot rebuild active program", nullptr);
     if (ok) ok = pack_write();
     if (ok && mode == 'r') {
+        // A pack file that cannot be read leaves the record file as it was, indexed as it was:
+        // re-indexing it would give every key twice.
+        pack_emptied = false;
         ok = pack_read();
-        pack_after_unpack();
+        if (pack_emptied) pack_after_unpack();
     }
     err_clear();
     rec_release_lock();

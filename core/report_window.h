@@ -1,6 +1,6 @@
-// What the memory report and the status display need of the window system, until it is built:
+// What the memory report and the status display need of the window system:
 // the current window, writing text into it, waiting for a key, the memory figures on screen and
-// the status windows. core/report_window_stub.cpp stands in for all of them.
+// the status windows, all of them the window system's own.
 #pragma once
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 #include "core/machine.h"
 #include "platform/pc/pc.h"
 
-int16_t kbd_bios_read() { return kbd_key_of_word(pc_kbd_read()); }
-int16_t kbd_bios_read_ext() { return kbd_key_of_word(pc_kbd_read_ext()); }
+uint16_t kbd_bios_read() { return kbd_key_of_word(pc_kbd_read()); }
+uint16_t kbd_bios_read_ext() { return kbd_key_of_word(pc_kbd_read_ext()); }
 int kbd_bios_peek() { return pc_kbd_peek(nullptr) ? 1 : 0; }
 int kbd_bios_peek_ext() { return pc_kbd_peek_ext(nullptr) ? 1 : 0; }
 

@@ -18,6 +18,9 @@
 #include "lang/statement.h"
 #include "lang/string.h"
 #include "lang/time.h"
+#include "window/keyboard.h"
+#include "window/print.h"
+#include "window/report.h"
 #include "window/window.h"
 
 #define BUILTIN_PARAMS_0
@@ -30,23 +33,13 @@
 
 // X(handler, name in the error, argument count)
 #define BUILTIN_PENDING(X)                                                                        \
-    X(char_builtin_print, "Char:Print", 2)                                                        \
     X(class_builtin_translate, "Class:Translate", 2)                                              \
-    X(file_builtin_print, "File:Print", 2)                                                        \
-    X(quax_builtin_printer, "Quax:Printer", 1)                                                    \
-    X(kbd_builtin_bye, "Kbd:Bye", 0)                                                              \
-    X(kbd_builtin_get, "Kbd:Get", 1)                                                              \
-    X(kbd_builtin_hit, "Kbd:Hit", 0)                                                              \
-    X(kbd_builtin_got, "Kbd:Got", 0)                                                              \
-    X(kbd_builtin_put, "Kbd:Put", 1)                                                              \
     X(line_builtin_del, "Line:Del", 1)                                                            \
     X(line_builtin_inp, "Line:Inp", 5)                                                            \
     X(line_builtin_ins, "Line:Ins", 1)                                                            \
     X(line_builtin_out, "Line:Out", 5)                                                            \
     X(line_builtin_rel, "Line:Rel", 0)                                                            \
     X(msg_builtin_add, "Msg:Add", 0)                                                              \
-    X(rep_builtin_add, "Rep:Add", 7)                                                              \
-    X(str_builtin_print, "Str:Print", 2)                                                          \
     X(trace_builtin_on, "Trace:On", 0)                                                            \
     X(trace_builtin_off, "Trace:Off", 0)                                                          \
     X(trace_builtin_do, "Trace:Do", 0)                                                            \

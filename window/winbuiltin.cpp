@@ -143,14 +143,7 @@ quax* win_pause(int32_t hundredths, bool events) {
     return key;
 }
 
-bool win_wait_escape() {
-    win_select();
-    if (!cur_window) return false;
-    kbd_flush();
-    int16_t key = kbd_wait_key();
-    kbd_flush();
-    return key == 27;
-}
+// win_wait_escape has a form per program: window/win/keyboard.cpp and dos/keyboard.cpp.
 
 void win_char_shift(int16_t n) {
     win_select();

@@ -244,7 +244,9 @@ void win_create(int16_t row, int16_t col, int16_t len, int16_t wid, int16_t leve
         }
     w->colour_slot = 0;
 
-    const int16_t rows = video.screen_rows, cols = video.screen_cols;
+    // Before a display has started the grid is the smallest any display offers.
+    const int16_t rows = video.screen_rows > 0 ? video.screen_rows : 25;
+    const int16_t cols = video.screen_cols > 0 ? video.screen_cols : 80;
     if (len < 0) len = static_cast<int16_t>(rows + len);
     if (wid < 0) wid = static_cast<int16_t>(cols + wid);
 

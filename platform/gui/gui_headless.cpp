@@ -623,6 +623,12 @@ bool hl_pump(bool block) {
     // Commands that queue nothing (a menu key, a wait, a window command) make way for the next.
     bool ran = false;
     while (script_pos < script.size() && gui_queue_idle()) {
+        // Keys and the mouse wait for a window to take them, as typing ahead waits for the
+        // program to open one; nothing typed before the first window is lost.
+        const std::string& op = script[script_pos].op;
+        if (!target() && (op == "key" || op == "text" || op == "move" || op == "click" ||
+                          op == "dclick" || op == "press" || op == "release"))
+            break;
         idle_polls = 0;
         run_command(script[script_pos++]);
         ran = true;

@@ -234,8 +234,15 @@ bool step(bool blocking) {
     return fed;
 }
 
+// Looks in a row that found the script out: a program that only polls ends after this many.
+constexpr uint32_t exhausted_look_limit = 1000000;
+uint32_t exhausted_looks = 0;
+
 bool step_one(bool blocking) {
-    if (next_item >= script.size()) exhausted();
+    if (next_item >= script.size()) {
+        if (blocking || ++exhausted_looks >= exhausted_look_limit) exhausted();
+        return false;
+    }
     const item& it = script[next_item];
     switch (it.kind) {
     case key_item:
@@ -286,7 +293,7 @@ void headless_start() {
     pc_video_reset(rows && *rows ? std::atoi(rows) : 25);
     pc_mouse_reset_state(true);
     script.clear();
-    next_item = 0, wait_left = 0, waiting = false, unsettled_polls = 0;
+    next_item = 0, wait_left = 0, waiting = false, unsettled_polls = 0, exhausted_looks = 0;
     const char* path = std::getenv("QUAX_KEYS");
     if (!path || !*path) return;
     std::ifstream in(path, std::ios::binary);
@@ -297,6 +304,10 @@ void headless_start() {
 }
 
 void headless_stop() {}
+
+void headless_idle() {
+    if (next_item >= script.size()) exhausted();
+}
 
 // A click waits until the program's polls have seen the button go down and come up, so that
 // clicks in a row are told apart (and two make a double press); a program that never reads the
@@ -316,7 +327,7 @@ void headless_poll(bool wait) {
 
 } // namespace
 
-const pc_backend pc_backend_headless = {headless_start, headless_stop, headless_poll};
+const pc_backend pc_backend_headless = {headless_start, headless_stop, headless_poll, headless_idle};
 
 bool pc_screen_dump(const char* path) {
     std::FILE* f = std::fopen(path, "wb");

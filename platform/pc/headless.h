@@ -29,8 +29,9 @@
 //                                   a fast typist would, without waiting for the program
 //   # a comment                     from "#" followed by a blank to the line's end
 //
-// When the program wants a key and the script has no more, the run ends: "key script
-// exhausted" on stderr and exit status 125, so no scripted run ever waits for a person. Without
+// When the program wants a key and the script has no more (it reads one, or says it is idle
+// waiting for one), the run ends: "key script exhausted" on stderr and exit status 125, so no
+// scripted run ever waits for a person. Looks alone end it only after a million in a row. Without
 // QUAX_KEYS the script is empty. A script that does not parse ends the run at start with its
 // file, line and the item, and status 2.
 //

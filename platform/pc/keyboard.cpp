@@ -237,6 +237,13 @@ bool pc_kbd_peek_ext(uint16_t* word) {
     return peek(word, true);
 }
 
+void pc_kbd_idle() {
+    pc_machine_need();
+    if (!queue.empty() || break_owed.load() != none_owed) return;
+    const pc_backend& b = pc_display() == pc_terminal ? pc_backend_terminal : pc_backend_headless;
+    b.idle();
+}
+
 void pc_kbd_push(uint16_t word) {
     queue.push_back(word);
 }

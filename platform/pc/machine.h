@@ -18,6 +18,9 @@ struct pc_backend {
     // Looks for input once the keyboard is empty. wait: the program blocks on a read and input
     // must come (the headless backend ends the run when its script is out).
     void (*poll)(bool wait);
+    // The program waits for input and has nothing else to do (the idle call): the headless
+    // backend ends the run when its script is out and no key waits.
+    void (*idle)();
 };
 extern const pc_backend pc_backend_headless;
 extern const pc_backend pc_backend_terminal;

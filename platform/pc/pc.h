@@ -81,6 +81,11 @@ uint16_t pc_kbd_read();               // 00h: waits for a key
 uint16_t pc_kbd_read_ext();           // 10h
 bool pc_kbd_peek(uint16_t* word);     // 01h: a key waits (it stays); word may be null
 bool pc_kbd_peek_ext(uint16_t* word); // 11h
+// Interrupt 28h, the idle call: the program is waiting for a key and polls for it. A peek alone
+// may be part of a long loop; a program that says it is idle is waiting for input, so a headless
+// run whose key script is out ends here (a peek ends it only after a great many looks in a row
+// that found nothing, so a loop that only polls cannot hang a run).
+void pc_kbd_idle();
 
 // ---- Ctrl-Break and Ctrl-C (interrupts 1Bh and 23h; DOS functions 33h, 35h, 25h) -------------
 // A handler runs as the interrupt would: possibly inside a signal handler, so it may only set a

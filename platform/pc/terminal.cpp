@@ -433,9 +433,12 @@ void terminal_poll(bool wait) {
     take_input(spinning && !drew ? 20 : 0);
 }
 
+// The looks of the poll already sleep while the program only waits.
+void terminal_idle() {}
+
 } // namespace
 
-const pc_backend pc_backend_terminal = {terminal_start, terminal_stop, terminal_poll};
+const pc_backend pc_backend_terminal = {terminal_start, terminal_stop, terminal_poll, terminal_idle};
 
 void pc_term_signal_restore() {
     if (!active) return;

@@ -23,8 +23,7 @@ void disp_create_caret();
 void disp_focus_caret(bool gained);
 void disp_reshow_cursor();
 
-// The window procedure of every language window (window/win/window_proc_stub.cpp until it is
-// built).
+// The window procedure of every language window (window/win/wndproc.cpp).
 long QuaxWndProc(gui_handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam);
 // The first native control (button, check box, radio button) of a window on a screen row that
 // overlaps count cells from col: its first column and its width in cells; false when none (the

@@ -3,7 +3,7 @@
 // it finds nothing and a read, which no caller makes, gives the key code 0.
 #include "core/machine.h"
 
-int16_t kbd_bios_read() { return 0; }
-int16_t kbd_bios_read_ext() { return 0; }
+uint16_t kbd_bios_read() { return 0; }
+uint16_t kbd_bios_read_ext() { return 0; }
 int kbd_bios_peek() { return 0; }
 int kbd_bios_peek_ext() { return 0; }

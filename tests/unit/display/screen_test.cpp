@@ -13,9 +13,9 @@
 #include "platform/os/clock.h"
 #include "platform/pc/pc.h"
 #include "window/display.h"
+#include "window/keyboard.h"
 #include "window/wtext.h"
 
-extern bool kbd_stub_key_waiting;  // the keyboard's stand-in
 
 namespace {
 
@@ -404,7 +404,7 @@ TEST_F(Screen, TheBusyMarkerCellShowsWhetherTheProgramIsBusy) {
 
 TEST_F(Screen, DelaysWaitOneHundredthLessThanAskedAndOnlyLongOnesEndByAKey) {
     start(0);
-    kbd_stub_key_waiting = true;
+    pending_key = 'k'; // a key waits
     const struct {
         int32_t n;
         bool key;
@@ -415,7 +415,7 @@ TEST_F(Screen, DelaysWaitOneHundredthLessThanAskedAndOnlyLongOnesEndByAKey) {
         EXPECT_EQ(disp_delay(c.n), c.key) << c.n;
         EXPECT_EQ(disp_read_clock() - t0, c.waited) << c.n;
     }
-    kbd_stub_key_waiting = false;
+    pending_key = 0;
     const int32_t t0 = disp_read_clock();
     EXPECT_FALSE(disp_delay(300));
     EXPECT_EQ(disp_read_clock() - t0, 299);

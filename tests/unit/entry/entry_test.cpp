@@ -20,7 +20,7 @@ debugger_act act = act_quit;
 int32_t act_code = 0;
 const char* act_command = "";
 const char* act_message = "";
-bool fatal_in_restore = false;
+bool fatal_in_shutdown = false;
 std::string args_seen;
 } // namespace
 
@@ -35,12 +35,11 @@ void debugger_start() {
         break;
     }
 }
-// Giving the break handlers back comes first in every shutdown, just before the video mode.
-void kbd_restore_break() {
-    if (fatal_in_restore) err_raise(10222, "NDEL buffer exceeded");
-}
 void global_set_text(const char* member, const char* text) {
     if (std::string(member) == "args") args_seen = text ? text : "";
+    // Every shutdown first sets the run up afresh, "args" among the rest: a fatal error there
+    // is one in the middle of the shutdown.
+    if (fatal_in_shutdown && entry_in_shutdown) err_raise(10222, "NDEL buffer exceeded");
 }
 
 namespace {
@@ -77,18 +76,18 @@ TEST(EntryDos, FatalErrorEndsTheProcessNeverWithStatusZero) {
     act = act_fatal;
     for (const Case& c : cases) {
         act_code = c.code;
-        fatal_in_restore = c.second_fatal;
+        fatal_in_shutdown = c.second_fatal;
         EXPECT_EXIT(run_to_end(), ::testing::ExitedWithCode(c.status), "Cannot load cache")
             << c.code;
     }
-    fatal_in_restore = false;
+    fatal_in_shutdown = false;
 }
 
 TEST(EntryDos, FatalErrorInANormalShutdownEndsAtOnceWithStatusOne) {
     act = act_quit;
-    fatal_in_restore = true;
+    fatal_in_shutdown = true;
     EXPECT_EXIT(run_to_end(), ::testing::ExitedWithCode(1), "NDEL buffer exceeded");
-    fatal_in_restore = false;
+    fatal_in_shutdown = false;
 }
 
 TEST(EntryDos, ExitCommandRunsInPlaceOfTheMessage) {

@@ -8,11 +8,11 @@
 #include "core/recfile.h"
 #include "core/runstate.h"
 #include "core/value.h"
+#include "window/keyboard.h"
 
 // Stand-ins that the tests steer.
 extern quax run_frame;
 extern int16_t run_depth;
-extern int inp_pending_key_stub;
 extern bool (*event_stub_handler)(const char* method, const char* type);
 
 namespace {
@@ -100,20 +100,20 @@ TEST_F(JobTest, BreakKeyEntersTheDebuggerOnlyFromTheProgramsJob) {
     fired.clear();
     job_select(0);
     job_select(1);
-    inp_pending_key_stub = JOB_BREAK_KEY;
+    pending_key = JOB_BREAK_KEY;
     job_handle_break_key();
-    EXPECT_EQ(inp_pending_key_stub, 0) << "cleared in the debugger's job";
+    EXPECT_EQ(pending_key, 0) << "cleared in the debugger's job";
     EXPECT_EQ(fired, "") << "and dropped there";
 
     job_select(0);
     run_frame.kind = QK_RECORD;
     q_set_far(&run_frame, 0x40);
-    inp_pending_key_stub = 'a';
+    pending_key = 'a';
     job_handle_break_key();
-    EXPECT_EQ(inp_pending_key_stub, 'a') << "another key is left alone";
-    inp_pending_key_stub = JOB_BREAK_KEY;
+    EXPECT_EQ(pending_key, 'a') << "another key is left alone";
+    pending_key = JOB_BREAK_KEY;
     job_handle_break_key();
-    EXPECT_EQ(inp_pending_key_stub, 0);
+    EXPECT_EQ(pending_key, 0);
     EXPECT_EQ(fired, "key:ctrl_break_key;");
     event_stub_handler = nullptr;
 }

@@ -9,7 +9,7 @@
 TEST(Machine, KeystrokeWordsBecomeKeyCodes) {
     struct {
         uint16_t word;
-        int16_t code;
+        uint16_t code;
     } cases[] = {
         {0x1E61, 'a'},          // a character with its scan code
         {0x48E0, 600 + 0x48},   // a grey cursor key of an enhanced keyboard

@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "core/memory.h"
 #include "core/runstate.h"
+#include "tests/unit/pc/pc_fixture.h"
 
 extern int16_t err_number;
 extern char err_message[80];
@@ -235,6 +236,7 @@ TEST_F(Buffers, StatisticsAreThirteenFigureLinesInThreeGroups) {
 namespace {
 TEST_F(Buffers, ReportOnTheConsoleListsWhatIsLeft) {
     void* p = mem_near_alloc(6, "Left Over", "hello");
+    pc_test_start("esc_key"); // the listing waits for a key after each buffer; Esc ends it
     ::testing::internal::CaptureStdout();
     mem_write_report();
     std::string out = ::testing::internal::GetCapturedStdout();

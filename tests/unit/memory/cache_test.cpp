@@ -11,9 +11,10 @@
 #include "core/memory.h"
 #include "core/runstate.h"
 #include "core/util.h"
+#include "tests/unit/pc/pc_fixture.h"
+#include "window/keyboard.h"
 #include "core/value.h"
 
-extern bool kbd_stub_key_waiting; // the keyboard stand-in's "a key is waiting"
 
 namespace {
 
@@ -51,7 +52,7 @@ struct Caches : ::testing::Test {
         cache_create(16, &cache_strings);
         cache_create(64, &cache_procedures);
         interpreter_state = startup_complete;
-        kbd_stub_key_waiting = false;
+        pending_key = 0;
     }
     void TearDown() override {
         for (cache_table* c : {&cache_records, &cache_strings, &cache_procedures})
@@ -215,8 +216,9 @@ TEST_F(Caches, KeptRecordsLoseTheirLineChain) {
 TEST_F(Caches, IdleFlushGivesWayToAWaitingKey) {
     quax* shortv = stoq("tmp");
     int32_t far = mem_far_count, flushes = cache_flush_count;
-    kbd_stub_key_waiting = true;
+    pending_key = 'x'; // a key waits
     mem_flush('i');
+    pending_key = 0;
     EXPECT_EQ(cache_flush_count, flushes + 1);
     EXPECT_EQ(mem_far_count, far);
     EXPECT_EQ(cache_find('s', 4, "tmp", QK_TEXT | QK_SUB), shortv);
@@ -265,6 +267,7 @@ TEST_F(Caches, StatusFiguresAfterClearShowZeroAndNoDivisionByZero) {
 }
 
 TEST_F(Caches, StatusShowsEveryGroupAndGivesTheTrueValue) {
+    pc_test_start("esc_key"); // the figures stay up until a key
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(cache_quax_status(), val_true());
     std::string out = ::testing::internal::GetCapturedStdout();

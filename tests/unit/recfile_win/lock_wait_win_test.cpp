@@ -1,13 +1,29 @@
-// The wait for a locked record file in quaxwin: between the tries it waits for window messages,
-// except while a key is pending; either way it goes on once the other instance lets go.
+// The wait for a locked record file in quaxwin: between the tries it dispatches window messages,
+// except while a key is pending; either way it goes on once the other instance lets go, and it
+// never blocks in the queue waiting for a message.
+#include "platform/gui/gui.h"
 #include "tests/unit/recfile/record_fixture.h"
-
-extern int win_stub_message_waits;    // calls of the message wait
-extern bool kbd_stub_key_waiting;
+#include "window/keyboard.h"
+#include "window/win/message_wait.h"
 
 namespace {
 
-TEST_F(RecordFiles, QuaxwinWaitsForMessagesWhileAFileIsLocked) {
+constexpr uint16_t PING = 0x7F00;  // a message of the test's own
+int pings = 0;
+
+long counting_proc(gui_handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam) {
+    if (message == PING) pings++;
+    return gui_def_window_proc(hwnd, message, wparam, lparam);
+}
+
+TEST_F(RecordFiles, QuaxwinDispatchesMessagesWhileAFileIsLocked) {
+    unsetenv("QUAX_KEYS");
+    ASSERT_TRUE(gui_open_backend("headless"));
+    gui_class c;
+    c.name = "LockTest";
+    c.proc = counting_proc;
+    gui_register_class(c);
+    const gui_handle w = gui_create_window("LockTest", "t", GUI_WS_CAPTION, 0, 0, 80, 32, 0, 0, 0);
     ini_flags |= INI_MULTIUSER;
     use("shared.qax");
     uint8_t data[10] = {1, 2, 3};
@@ -22,18 +38,21 @@ TEST_F(RecordFiles, QuaxwinWaitsForMessagesWhileAFileIsLocked) {
             return true;
         });
         ASSERT_GT(child, 0);
-        kbd_stub_key_waiting = key_pending;
-        win_stub_message_waits = 0;
+        pending_key = key_pending ? 'x' : 0;
+        pings = 0;
+        gui_post_message(w, PING, 0, 0);
         record_address a{0, 0, 0};
         rec_write(10, false, &a, data); // waits until the child lets go
-        kbd_stub_key_waiting = false;
+        pending_key = 0;
         EXPECT_TRUE(lock_wait_ends(child));
         EXPECT_STREQ(rec_stub_message, "File locked . . .");
         EXPECT_NE(a.block, 0);
-        if (key_pending) EXPECT_EQ(win_stub_message_waits, 0);
-        else EXPECT_GT(win_stub_message_waits, 0);
+        EXPECT_EQ(pings, key_pending ? 0 : 1);
+        while (win_pump_message()) {
+        }
         rec_close_file(current()); // the next child opens the file anew, not through our handle
     }
+    gui_close();
 }
 
 } // namespace
