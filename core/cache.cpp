@@ -147,7 +147,8 @@ void cache_create(uint32_t size, cache_table* cache) {
 }
 
 namespace {
-bool tables_made = false; // once made, the tables are only emptied and, at the end, released
+bool tables_made = false;     // once made, the tables are only emptied, or released by a flush 'n'
+bool tables_released = false; // released by a flush 'n'; made again only by cache_init
 
 void make_tables() {
     tables_made = true;
@@ -161,7 +162,8 @@ void make_tables() {
 
 void cache_init() {
     state_set(caches_building);
-    if (!tables_made) make_tables();
+    if (!tables_made || tables_released) make_tables();
+    tables_released = false;
     val_init_standard_words();
     state_clear(caches_building);
 }
@@ -372,6 +374,8 @@ void mem_flush(char mode) {
         release_table(&cache_records, "RCA");
         release_table(&cache_strings, "SCA");
         release_table(&cache_procedures, "PCA");
+        // The next cache_init (after a command run by Quax:System) makes them again.
+        tables_released = true;
     } else {
         win_restore_job();
         arr_reset_cache();

@@ -22,6 +22,7 @@ struct mouse_state {
     uint8_t active;      // the driver answered and the INI flag Mouse is set
     int16_t hide_count;  // the driver's cursor shows while this is 0 or less
     int16_t buttons;     // the last button bits read
+    int16_t unseen;      // buttons a position read found down, not yet taken as keys
     bool hidden_for_shell;
 };
 mouse_state mouse{};
@@ -118,7 +119,7 @@ void mse_show(bool hidden) {
 void mse_reset() {
     mouse.active = 0;
     mouse.hide_count = 0;
-    mouse.buttons = 0;
+    mouse.buttons = mouse.unseen = 0;
     if (mse_driver_reset() == 0 || !(ini_flags & INI_MOUSE)) return;
     mouse.active = 1;
     mse_set_text_cursor(27);
@@ -131,8 +132,10 @@ void mse_position() {
     if (!w || !mouse.active) return;
     const pc_mouse_status st = pc_mouse_get();
     mouse.buttons = static_cast<int16_t>(st.buttons & 7);
-    // A release seen here is a release: the next press may be a double press.
-    if (!mouse.buttons) kbd_mouse_key(0);
+    // The driver reports a press once: one found here is kept for the next button poll, and
+    // a release found here is a release (the next press may be a double press).
+    if (mouse.buttons) mouse.unseen |= mouse.buttons;
+    else kbd_mouse_key(0);
     mouse_row = static_cast<int16_t>(st.y / 8 - (w->row + w->menu_rows - 1));
     mouse_col = static_cast<int16_t>(st.x / 8 - (w->col - 1));
 }
@@ -163,5 +166,7 @@ static void mse_poll_buttons() {
     if (!mouse.active || kbd_count != 0) return;
     const pc_mouse_status st = pc_mouse_get();
     mouse.buttons = static_cast<int16_t>(st.buttons & 7);
-    if (const uint16_t key = kbd_mouse_key(mouse.buttons)) kbd_push_key(key);
+    const int16_t buttons = static_cast<int16_t>(mouse.buttons | mouse.unseen);
+    mouse.unseen = 0;
+    if (const uint16_t key = kbd_mouse_key(buttons)) kbd_push_key(key);
 }

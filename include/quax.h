@@ -24,7 +24,9 @@ static_assert(sizeof(quax) == 10);
 
 typedef struct quax* quaxptr;
 typedef struct quax* quaxnear;
-typedef unsigned char unchar;
+/* The translator writes text blocks as «unchar *qtxt[]={"...",...}»: string literals are constant
+ * characters, so unchar is too. */
+typedef const char unchar;
 typedef char* string;
 
 /* The calling conventions of the original platform mean nothing here. */
@@ -40,13 +42,17 @@ typedef char* string;
 #ifndef _fastcall
 #define _fastcall
 #endif
+#ifndef cdecl
+#define cdecl
+#endif
 
-#define null ((quaxptr)0)
+/* null stands for every null pointer the generated text passes: values and the command line. */
+#define null nullptr
 #define ok 1
 
 extern "C" {
 extern uint8_t quax_return_tf;   /* set: every method returns at once */
-extern quaxptr qswitchvalue;
+extern struct quax qswitchvalue; /* the value a Switch compares its Case values with */
 extern uint16_t qwin_hInstance; /* quaxwin only */
 extern const char* qspacestr;
 extern quaxptr qescptr;
@@ -91,6 +97,12 @@ void define_class(const char* declaration);
 void define_function(const char* method, int count, const char* class_name, void (*handler)());
 void qinterpreterload();
 void qmethodload();
+}
+
+/* define_function as the translator writes it: class, method, the method's function, its count. */
+template <typename... A>
+inline void define_function(const char* class_name, const char* method, quaxptr (*handler)(A...), int count) {
+    define_function(method, count, class_name, reinterpret_cast<void (*)()>(handler));
 }
 
 /* The language-written modules and the run of a program. */

@@ -514,7 +514,8 @@ extern "C" void qinterpreterload() {
         define_function(rows[i].method, rows[i].count, rows[i].class_name, rows[i].handler);
 }
 
-extern "C" void qmethodload() {
+// Weak: a translated program brings its own, which registers its classes and methods too.
+extern "C" [[gnu::weak]] void qmethodload() {
     define_hotkey();
     define_editkey();
     define_debugger();

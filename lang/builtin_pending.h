@@ -18,6 +18,7 @@
 #include "lang/statement.h"
 #include "lang/string.h"
 #include "lang/time.h"
+#include "tools/translate.h"
 #include "window/keyboard.h"
 #include "window/print.h"
 #include "window/report.h"
@@ -33,7 +34,6 @@
 
 // X(handler, name in the error, argument count)
 #define BUILTIN_PENDING(X)                                                                        \
-    X(class_builtin_translate, "Class:Translate", 2)                                              \
     X(line_builtin_del, "Line:Del", 1)                                                            \
     X(line_builtin_inp, "Line:Inp", 5)                                                            \
     X(line_builtin_ins, "Line:Ins", 1)                                                            \

@@ -104,6 +104,9 @@ extern "C" quax* qcall_values(const char* class_name, const char* method, quax* 
     }
     run_operand_base = base;
     run_cut_operands(entry);
+    // A method leaves its value in the job's return slot, which the next call overwrites: the
+    // caller gets a value of its own, so «qmath(qcall(..), "+", qcall(..), EOL)» sees both.
+    if (job_slot_current && out == &job_slot_current->return_value) out = qmemptr(out);
     return out;
 }
 
@@ -191,7 +194,7 @@ extern "C" int32_t qtoi32(quax* v) { return val_get_int(v); }
 
 // The globals and constants translated code names (include/quax.h).
 extern "C" {
-quax* qswitchvalue = nullptr;
+quax qswitchvalue{};
 
 const char* qspacestr = " ";
 quax* qescptr = nullptr;

@@ -4,11 +4,13 @@
 #include "core/entry_seams.h"
 #include "core/error.h"
 #include "core/fileio.h"
+#include "core/memory.h"
 #include "core/pack.h"
 #include "core/recfile.h"
 #include "core/runstate.h"
 #include "lang/source.h"
 #include "platform/os/file.h"
+#include "tools/translate.h"
 
 std::string class_translate_options;
 bool class_translating = false;
@@ -52,13 +54,6 @@ void class_read_command_line(int argc, char** argv, const char* arguments) {
     }
 }
 
-// What is not built yet ends the run with its reason as the exit message and a status of 2.
-static void class_not_built(const char* what) {
-    std::string text = std::string(what) + " is not built into this version of Quax";
-    err_exit(2, nullptr, text.c_str());
-    quit_flag = 1;
-}
-
 bool class_command_word(const char* word) {
     if (class_is_switch(word)) {
         switch (word[1] | 0x20) {
@@ -87,14 +82,16 @@ bool class_command_word(const char* word) {
 // The source is read into a temporary data file of a name no file has yet (a user's file that
 // happens to bear the plain ".tmp" name is never deleted); that file goes when it is closed.
 void class_translate_file(const char* word, const char* options) {
-    (void)options; // the translator's option letters
     std::string temp = class_temp_data_name(word);
     if (temp.empty()) {
         err_raise(105, "Cannot open file", word);
         return;
     }
     rec_use_file(run_depth, true, temp.c_str());
-    if (class_read_file(word)) class_not_built("Translating to C (-T)");
+    if (!class_read_file(word)) return;
+    trn_translate(word, options);
+    state_set(memory_low);
+    qfarheapcheck(0);
 }
 
 // --- Names ---------------------------------------------------------------------------------------

@@ -48,3 +48,5 @@ void fld_free_list(field_list* list);
 void fld_restart_inline(bool created);
 // The window's input loop over its field items; the job's return value is its result.
 void fld_run();
+// A key offered to the window's field items: the key when they did not use it, null when used.
+quax* fld_handle_key(quax* key);

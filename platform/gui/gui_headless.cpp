@@ -627,7 +627,8 @@ bool hl_pump(bool block) {
         // program to open one; nothing typed before the first window is lost.
         const std::string& op = script[script_pos].op;
         if (!target() && (op == "key" || op == "text" || op == "move" || op == "click" ||
-                          op == "dclick" || op == "press" || op == "release"))
+                          op == "dclick" || op == "press" || op == "release" || op == "close" ||
+                          op == "minimise"))
             break;
         idle_polls = 0;
         run_command(script[script_pos++]);

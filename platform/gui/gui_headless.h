@@ -10,7 +10,7 @@
 // program where the two meet. Items are separated by blanks or line ends; "#" followed by a blank
 // starts a comment to the end of the line. Each item is played when the program has found the
 // queue empty, so what it does follows everything before it. Items go to the active window (else
-// the newest shown one); keys and mouse items wait until there is one:
+// the newest shown one); keys, mouse items, close and minimise wait until there is one:
 //   enter_key  alt_x_key  f10_key   a key by the system's own name: "alt_", "ctrl_" and "shift_"
 //   shift_home_key  ctrl_]_key      before the base, "_key" after it ("space_bar" ends in "bar");
 //   back_tab_key  A_key  break      one character before "_key" alone types that character

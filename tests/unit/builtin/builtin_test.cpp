@@ -207,11 +207,10 @@ TEST_F(Builtins, AHandlerRunsWithItsArguments) {
 
 TEST_F(Builtins, AHandlerNotBuiltYetNamesItsBuiltIn) {
     builtin_hit hit{};
-    ASSERT_TRUE(builtin_lookup(stoq("class"), stoq("translate"), &hit));
-    quax* args[] = {stoq("x"), stoq("y")};
-    EXPECT_EQ(builtin_call(&hit, args, 2), nullptr);
+    ASSERT_TRUE(builtin_lookup(stoq("trace"), stoq("on"), &hit));
+    EXPECT_EQ(builtin_call(&hit, nullptr, 0), nullptr);
     EXPECT_EQ(err_number, 712);
-    EXPECT_NE(std::string(err_message).find("Class:Translate"), std::string::npos) << err_message;
+    EXPECT_NE(std::string(err_message).find("Trace:On"), std::string::npos) << err_message;
 }
 
 TEST_F(Builtins, DeclaredClassesAndBuiltInsNeverMeet) {

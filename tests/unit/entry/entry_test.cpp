@@ -120,9 +120,11 @@ TEST(EntryDos, SystemRunsTheCommandAndTheProgramGoesOn) {
     EXPECT_EXIT(
         {
             quaxinit(1, argv1, nullptr);
+            // Each result is read at once: the next command's flush frees cached values.
             quax* three = entry_quax_system(stoq(long_command.c_str()));
+            bool ok = three && qtoi(three) == 3;
             quax* zero = entry_quax_system(stoq("true"));
-            bool ok = three && qtoi(three) == 3 && zero == nullptr;
+            ok = ok && zero == nullptr;
             std::exit(ok && quaxbye() == 0 ? 0 : 9);
         },
         ::testing::ExitedWithCode(0), "");

@@ -267,4 +267,32 @@ TEST_F(Keyboard, TheMouseOverTheFirstTextCellIsRowOneColumnOne) {
     cur_window = nullptr;
 }
 
+// The driver reports a click once: a position read (the mouse hidden around drawing) that finds
+// it down does not make the button poll miss it.
+TEST_F(Keyboard, AClickFoundByAPositionReadIsNotLost) {
+    ini_flags |= INI_MOUSE;
+    pc_test_start("{ \"a\" } click 7 12 wait 10 \"b\"");
+    mse_reset();
+    kbd_mouse_key(0);
+    os_clock_wait(100);
+    window_record w{};
+    w.row = 6, w.col = 11, w.len = 5, w.wid = 20;
+    cur_window = &w;
+    // While "a" waits in the buffer the buttons are not polled; the click comes meanwhile and
+    // is found by the position reads of drawing.
+    for (int i = 0; i < 200; i++) {
+        kbd_poll();
+        mse_position();
+    }
+    EXPECT_EQ(mouse_row, 2);
+    std::vector<uint16_t> got;
+    for (int i = 0; i < 100000 && got.size() < 3; i++) {
+        if (uint16_t k = kbd_pop_key()) got.push_back(k);
+        kbd_poll();
+    }
+    // The buttons are taken only with the buffer empty: the click comes after what was typed.
+    EXPECT_EQ(got, (std::vector<uint16_t>{'a', 'b', 800}));
+    cur_window = nullptr;
+}
+
 } // namespace

@@ -148,6 +148,41 @@ TEST_F(WndProc, AResizedWindowSpringsBackToItsCellSize) {
     EXPECT_EQ(r.bottom - r.top, 80);
 }
 
+// Making a window an icon minimises the current window and hides every other; opening another
+// window's icon activates the current window instead, which comes back as it was.
+TEST_F(WndProc, AnIconMinimisesTheCurrentWindowAndHidesTheOthers) {
+    window_record older{};
+    older.pixel_width = 160, older.pixel_height = 80;
+    cur_window = &older;
+    const gui_handle first = gui_create_window("QuaxKeys", "Older", GUI_WS_CAPTION, 0, 0, 160, 80,
+                                               0, 0, 0);
+    gui_show_window(first, GUI_SW_SHOWNORMAL);
+    w.older.window = &older;
+    cur_window = &w;
+    job_slot job{};
+    job.top.window = &w;
+    job_slot* saved = job_table[0];
+    job_table[0] = &job;
+
+    QuaxWndProc(first, GUI_WM_SIZE, GUI_SIZE_MINIMIZED, 0);
+    EXPECT_TRUE(gui_is_iconic(h));
+    EXPECT_FALSE(gui_is_visible(first));
+    EXPECT_EQ(w.win_state, 1);
+    EXPECT_EQ(older.win_state, 2);
+    EXPECT_EQ(win_find_by_handle(first), &older);
+
+    EXPECT_EQ(QuaxWndProc(first, GUI_WM_QUERYOPEN, 0, 0), 0) << "the older icon stays closed";
+    EXPECT_EQ(gui_get_active_window(), h);
+    EXPECT_EQ(w.win_state, 0);
+    // A current window that the program hid comes back when it is activated.
+    w.win_state = 2;
+    gui_show_window(h, GUI_SW_HIDE);
+    QuaxWndProc(h, GUI_WM_ACTIVATE, 1, 0);
+    EXPECT_EQ(w.win_state, 0);
+    EXPECT_TRUE(gui_is_visible(h));
+    job_table[0] = saved;
+}
+
 TEST_F(WndProc, CompactingMarksMemoryLow) {
     interpreter_state = 0;
     keys("compact", 0);

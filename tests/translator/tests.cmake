@@ -1,0 +1,20 @@
+# The translator end to end: quaxdos -T, the C file compiled and linked with our libraries and run,
+# the C text of a few forms compared byte for byte (see check.sh).
+set(QUAX_TRN_DIR ${CMAKE_SOURCE_DIR}/tests/translator)
+set(QUAX_TRN_SCRATCH ${CMAKE_BINARY_DIR}/translator)
+add_test(NAME translator.compile_and_run
+         COMMAND bash ${QUAX_TRN_DIR}/check.sh compile $<TARGET_FILE:quaxdos> ${CMAKE_CXX_COMPILER}
+                 ${CMAKE_SOURCE_DIR} ${QUAX_TRN_SCRATCH}/compile ${QUAX_TRN_DIR}/run/calc.q
+                 $<TARGET_FILE:quax_shared> $<TARGET_FILE:quax_dosforms> $<TARGET_FILE:quax_os>
+                 $<TARGET_FILE:quax_pc> -- ${CURSES_LIBRARIES})
+add_test(NAME translator.forms
+         COMMAND bash ${QUAX_TRN_DIR}/check.sh forms $<TARGET_FILE:quaxdos> ${CMAKE_CXX_COMPILER}
+                 ${CMAKE_SOURCE_DIR} ${QUAX_TRN_SCRATCH}/forms ${QUAX_TRN_DIR}/forms)
+add_test(NAME translator.dotted_directory
+         COMMAND bash ${QUAX_TRN_DIR}/check.sh dotted $<TARGET_FILE:quaxdos> ${QUAX_TRN_SCRATCH}/dotted
+                 ${QUAX_TRN_DIR}/run/calc.q)
+add_test(NAME translator.no_templates
+         COMMAND bash ${QUAX_TRN_DIR}/check.sh no_templates $<TARGET_FILE:quaxdos>
+                 ${QUAX_TRN_SCRATCH}/no_templates ${QUAX_TRN_DIR}/run/calc.q)
+set_tests_properties(translator.compile_and_run translator.forms translator.dotted_directory
+                     translator.no_templates PROPERTIES TIMEOUT 180)
