@@ -43,6 +43,8 @@ field_item* fld_get_item(int16_t i, field_list* list);
 void fld_fit_size(int16_t* cols, int16_t* unused, int16_t* rows);
 // Every item drawn again, its check state evaluated afresh.
 void fld_refresh_all();
+// Every item's check state forgotten, so that its next drawing evaluates the check again.
+void fld_reset_checks();
 void fld_free_list(field_list* list);
 // Before a window's text is painted or measured: the inline items are counted from the start.
 void fld_restart_inline(bool created);
