@@ -1,6 +1,7 @@
 // Arrays: element storage in the structure and in blocks of 16, growth, insertion and deletion,
 // sorting, and the built-ins of the class Arr (see array.h).
 #include "lang/array.h"
+#include "window/menu.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -439,4 +440,13 @@ quax* arr_builtin_len(quax* array) {
 quax* arr_builtin_sort(quax* array, quax* command, quax* direction) {
     const std::string cmd = text_of(command), dir = text_of(direction);
     return arr_sort(array, cmd.c_str(), dir.c_str());
+}
+
+// Arr:Pick: the pick list over the array, in a box of its own (the window system's menus).
+quax* arr_builtin_pick(quax* array, quax* show, quax* title, quax* row, quax* col, quax* rows,
+                       quax* first) {
+    const char* t = q_is_null(title) ? nullptr : qtos(title);
+    const std::string heading = t ? t : "";
+    return menu_pick_array(qtoi(row), qtoi(col), qtoi(rows), array, show, heading.c_str(),
+                           qtoi(first));
 }

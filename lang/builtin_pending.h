@@ -19,6 +19,7 @@
 #include "lang/string.h"
 #include "lang/time.h"
 #include "tools/translate.h"
+#include "window/input.h"
 #include "window/keyboard.h"
 #include "window/print.h"
 #include "window/report.h"
@@ -34,11 +35,6 @@
 
 // X(handler, name in the error, argument count)
 #define BUILTIN_PENDING(X)                                                                        \
-    X(line_builtin_del, "Line:Del", 1)                                                            \
-    X(line_builtin_inp, "Line:Inp", 5)                                                            \
-    X(line_builtin_ins, "Line:Ins", 1)                                                            \
-    X(line_builtin_out, "Line:Out", 5)                                                            \
-    X(line_builtin_rel, "Line:Rel", 0)                                                            \
     X(msg_builtin_add, "Msg:Add", 0)                                                              \
     X(trace_builtin_on, "Trace:On", 0)                                                            \
     X(trace_builtin_off, "Trace:Off", 0)                                                          \

@@ -153,7 +153,11 @@ void register_method() {
 void prologue() {
     std::string first = trn_word_text(0);
     if (first == "new" || first == "|") return;
-    if (first == "return") {
+    // A method that begins with its Return needs no frame, unless it declared locals, which
+    // live in one.
+    bool locals = false;
+    for (const local_variable& v : trn->variables) locals = locals || v.kind == 2;
+    if (first == "return" && !locals) {
         trn->prologue_written = trn->frameless = true;
         return;
     }
@@ -368,7 +372,7 @@ bool has_letter(const char* text, char letter) {
 void trn_count_words() {
     quax* l = trn_current();
     int n = trn_line_words(l), count = 0;
-    while (count < n && trn_line_word(l, count) != "|") count++;
+    while (count < n && !(trn_word_kind(count) == TRN_PUNCT && trn_line_word(l, count) == "|")) count++;
     while (count > 0) {
         std::string w = trn_line_word(l, count - 1);
         if (trn_word_kind(count - 1) != TRN_PUNCT || (w != "|" && w != "." && w != "," && w != ";")) break;
@@ -421,7 +425,18 @@ void trn_statement() {
     result = lead == std::string::npos ? "" : result.substr(lead);
     if (!opens_c_statement(result)) result += ";";
     trn_write_line(blanks(indent + 2) + result);
-    if (trn->text_block_open) trn_end_text_block();
+    bool block = trn->text_block_open;
+    if (block) trn_end_text_block();
+    // A statement word with an empty block gets an empty C block: the next statement is not its
+    // body. A Case followed by a Case shares the block that follows them.
+    std::string first = trn_word_text(0);
+    if (!block && (first == "if" || first == "else" || first == "while" || first == "for" || first == "case")) {
+        quax* next = trn_next_text_line(line);
+        bool deeper = next && text_line_indent(0, next) > indent;
+        bool shared = first == "case" && next && trn_line_word(next, 0) == "case";
+        trn_set_current(line);
+        if (!deeper && !shared && opens_c_statement(result)) trn_write_line(blanks(indent + 4) + "{}");
+    }
     // Locals declared after the prologue are made where they are declared.
     for (auto it = trn->late_locals.rbegin(); it != trn->late_locals.rend(); ++it) {
         if (!it->class_part.empty())

@@ -5,7 +5,6 @@
 #include "core/entry.h"
 #include "core/error.h"
 #include "core/fileio.h"
-#include "core/flush_seams.h"
 #include "core/job.h"
 #include "core/line.h"
 #include "core/memory.h"
@@ -15,20 +14,20 @@
 #include "lang/parse.h"
 #include "lang/text.h"
 #include "tools/translate.h"
+#include "window/keyboard.h"
 #include "window/window.h"
 
-// The pending key of the keyboard buffer (window/keyboard_stub.cpp until the keyboard lands).
-int inp_pending_key();
-void inp_clear_pending_key();
 
 translator_state* trn = nullptr;
 quax trn_line{};
 
 bool trn_break_pending() {
-    if (!inp_pending_key()) kbd_poll();
-    int key = inp_pending_key();
-    if (key == JOB_BREAK_KEY) return true;
-    if (key) inp_clear_pending_key();
+    if (!pending_key) {
+        kbd_poll();
+        if (!pending_key) pending_key = kbd_pop_key();
+    }
+    if (pending_key == KEY_BREAK) return true;
+    pending_key = 0; // a key typed while the translator runs is lost
     return false;
 }
 

@@ -17,3 +17,9 @@ inline constexpr int BLK_BEGIN = 0, BLK_END = 1, BLK_MARKERS = 2;
 struct block_record {  // tag "Window Block"
     block_mark marks[12];  // begin, end (just after the block's last character), markers 0-9
 };
+
+// Mark upkeep after an edit of the text at (line, column): lines inserted (d > 0) or deleted,
+// characters inserted (n > 0) or deleted at the column; nothing without a block record or a line.
+void blk_adjust_marks(int16_t d, int16_t column, int16_t n, quax* line);
+// True when the line lies wholly inside the shown marked block of the current window.
+bool blk_line_in_block(quax* line);

@@ -43,11 +43,15 @@ field_item* fld_get_item(int16_t i, field_list* list);
 void fld_fit_size(int16_t* cols, int16_t* unused, int16_t* rows);
 // Every item drawn again, its check state evaluated afresh.
 void fld_refresh_all();
+// Every item's check state forgotten, so that its next drawing evaluates the check again.
+void fld_reset_checks();
 void fld_free_list(field_list* list);
 // Before a window's text is painted or measured: the inline items are counted from the start.
 void fld_restart_inline(bool created);
 // The window's input loop over its field items; the job's return value is its result.
 void fld_run();
+// A key offered to the window's field items: the key when they did not use it, null when used.
+quax* fld_handle_key(quax* key);
 
 // Swapping: the list and its item table written to the swap file as one record and freed (the
 // items go to records of their own); read back, the items staying written until fetched. A list

@@ -6,4 +6,5 @@
 [[gnu::weak]] field_item* fld_get_item(int16_t, field_list*) { return nullptr; }
 [[gnu::weak]] void fld_fit_size(int16_t*, int16_t*, int16_t*) {}
 [[gnu::weak]] void fld_refresh_all() {}
+[[gnu::weak]] void fld_reset_checks() {}
 [[gnu::weak]] void fld_free_list(field_list*) {}

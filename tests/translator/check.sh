@@ -70,6 +70,9 @@ dotted)
     [ -e v1.c ] && fail "the C file was named after the directory"
     grep -q '  qcall("proj", "start",EOL);' v1.2/proj.c || fail "the program is not named proj"
     grep -q '^NAME           proj' v1.2/proj.def || fail "the module definition is not named proj"
+    # A second run writes the same file and keeps the first as its backup.
+    "$quaxdos" -Tq v1.2/proj.q >out 2>err || fail "status $? the second time"
+    cmp -s v1.2/proj.c v1.2/proj.bak || fail "the second translation differs from the first"
     ;;
 no_templates)
     scratch=$3 program=$(realpath "$4")

@@ -6,6 +6,7 @@ Compiled from QUAX
 
 
 quaxptr far pascal exprs_calls(quaxptr a, quaxptr b);
+quaxptr far pascal exprs_declared(void);
 quaxptr far pascal exprs_other(quaxptr p, quaxptr q);
 quaxptr far pascal exprs_start(void);
 
@@ -38,6 +39,7 @@ void _fastcall far qmethodload(void)
   define_editkey();
   define_class("class:exprs");
   define_function("exprs", "calls", exprs_calls, 2);
+  define_function("exprs", "declared", exprs_declared, 0);
   define_function("exprs", "other", exprs_other, 2);
   define_function("exprs", "start", exprs_start, 0);
   qinterpreterload( );
@@ -67,6 +69,15 @@ quaxptr far pascal exprs_calls(quaxptr a, quaxptr b)
     qnearcpy((quaxnear)&x,qcall("exprs","other",qmath(a, "+", b, EOL),(quaxptr)&n,EOL));
     qcall("","beep",EOL);
     return qbye(qmath((qmath(a, "+", b, EOL)), "*", (quaxptr)&x, EOL));
+    }
+
+quaxptr far pascal exprs_declared(void)
+    {
+    struct quax r;
+    if (quax_return_tf) return qbye(null);  /* If error, return null */
+    qfnc("exprs","declared", NULL);
+    qnew(&r, "r");
+    return qbye((quaxptr)&r);
     }
 
 quaxptr far pascal exprs_other(quaxptr p, quaxptr q)

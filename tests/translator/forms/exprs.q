@@ -14,3 +14,7 @@ exprs:calls a b
 
 exprs:other p q
   Return p <= q and p <> 3
+
+exprs:declared
+  New r
+  Return r

@@ -278,6 +278,7 @@ TEST_F(Engine, AWindowWithATextScrollsSidewaysWithoutJustification) {
 TEST_F(Engine, AnInputFieldBoundsWritingAndScrolling) {
     open(6, 20, 'l');
     input_record in{};
+    in.flags = INP_BOUND;  // bound already: loading a line keeps the field where it is
     in.inprow = 1;
     in.inpcol = 2;
     in.inplen = 3;
