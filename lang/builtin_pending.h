@@ -21,6 +21,7 @@
 #include "tools/translate.h"
 #include "window/input.h"
 #include "window/keyboard.h"
+#include "window/msgbox.h"
 #include "window/print.h"
 #include "window/report.h"
 #include "window/window.h"
@@ -35,7 +36,6 @@
 
 // X(handler, name in the error, argument count)
 #define BUILTIN_PENDING(X)                                                                        \
-    X(msg_builtin_add, "Msg:Add", 0)                                                              \
     X(trace_builtin_on, "Trace:On", 0)                                                            \
     X(trace_builtin_off, "Trace:Off", 0)                                                          \
     X(trace_builtin_do, "Trace:Do", 0)                                                            \

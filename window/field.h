@@ -68,8 +68,9 @@ void fld_free_list(field_list* list);
 // Before a window's text is painted or measured: the inline items are counted from the start.
 void fld_restart_inline(bool created);
 
-// Swapping with the window: the list and every item written to the swap file. A list whose image
-// does not fit one record stays in memory: fld_swap_out then answers 0 and frees nothing.
+// Swapping: the list and its item table written to the swap file as one record and freed (the
+// items go to records of their own); read back, the items staying written until fetched. A list
+// whose image would not fit the record buffer stays in memory (0 is returned, nothing is freed).
 int32_t fld_swap_out(field_list* list);
 field_list* fld_swap_in(int32_t record);
 void fld_item_swap_out(int16_t i, field_list* list);
