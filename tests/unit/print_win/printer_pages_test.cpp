@@ -13,8 +13,9 @@
 
 namespace {
 
-const std::string dir = ::testing::TempDir();
-const std::string printer = dir + "quax_printer.prn";
+// Files of this test alone: ctest runs each test in a process of its own, side by side.
+std::string dir;
+std::string printer;
 
 std::string printed() {
     std::ifstream in(printer, std::ios::binary);
@@ -31,6 +32,8 @@ std::string numbered(int from, int to) {
 
 struct PrinterPages : testing::Test {
     void SetUp() override {
+        dir = ::testing::TempDir() + "quax_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_";
+        printer = dir + "printer.prn";
         std::ofstream(dir + "quax_win.ini") << "[windows]\r\ndevice=Fallback,FALLDRV,FILE:\r\n"
                                                "[devices]\r\nLaser=LASERDRV,LPT1:,LPT2:\r\n";
         setenv("QUAX_WININI", (dir + "quax_win.ini").c_str(), 1);
