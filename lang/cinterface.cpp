@@ -105,7 +105,11 @@ extern "C" quax* qcall_values(const char* class_name, const char* method, quax* 
     run_operand_base = 0;
     quax* out = nullptr;
     run_builtin b{};
-    if (run_builtin_find(&cls, m, &b)) {
+    // A call without a class takes a classless built-in first ("here", "null"), as a prepared
+    // line does.
+    if ((!class_name || !*class_name) && run_builtin_find(nullptr, m, &b)) {
+        out = run_call_handler(b.handler, b.argc);
+    } else if (run_builtin_find(&cls, m, &b)) {
         out = run_call_handler(b.handler, b.argc);
     } else {
         quax name = m ? *m : quax{};

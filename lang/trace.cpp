@@ -142,31 +142,32 @@ static int16_t level_of(quax* v) {
     return static_cast<int16_t>(n < -32768 ? -32768 : n > 32767 ? 32767 : n);
 }
 
-quax* trace_builtin_add(quax* pt) {
-    quax* v = qmemptr(pt);
-    if (q_is_null(v)) return nullptr;
-    if (q_is_record(v)) {
+int trace_add(quax* point) {
+    if (q_is_null(point)) return 0;
+    if (q_is_record(point)) {
         quax p;
-        if (!line_point(v, &p)) return nullptr;
+        if (!line_point(point, &p)) return 0;
         // A point already there answers true whether or not the table is full, so a toggle
         // (add, and delete when present) works on a full table too.
-        if (trace_lines('c', 0, v)) return val_true();
+        if (trace_lines('c', 0, point)) return 1;
         if (trace_line_count >= TRACE_MOST_POINTS) {
             err_raise(720, "Too many break points");
-            return nullptr;
+            return -1;
         }
         quaxcpy(&trace_line_points[trace_line_count++], &p);
-        return nullptr;
+        return 0;
     }
-    const int16_t level = level_of(v);
-    if (trace_levels('c', level)) return val_true();
+    const int16_t level = level_of(point);
+    if (trace_levels('c', level)) return 1;
     if (trace_level_count >= TRACE_MOST_POINTS) {
         err_raise(720, "Too many break points");
-        return nullptr;
+        return -1;
     }
     trace_level_points[trace_level_count++] = level;
-    return nullptr;
+    return 0;
 }
+
+quax* trace_builtin_add(quax* pt) { return trace_add(qmemptr(pt)) == 1 ? val_true() : nullptr; }
 
 quax* trace_builtin_del(quax* pt) {
     quax* v = qmemptr(pt);

@@ -26,6 +26,9 @@ int trace_lines(char mode, int n, quax* line);
 // The level table. Modes: 'c' 1 when a level at or above the given one is there; 'd' removes
 // every level at or above it.
 int trace_levels(char mode, int16_t level);
+// Adds a point: a line value to the line table, any other value as a level. 1 when it is there
+// already (for a level: a level at or above it), -1 with error 720 when the table is full, else 0.
+int trace_add(quax* point);
 // Empties both tables.
 void trace_clear();
 
