@@ -2,11 +2,16 @@
 # the C text of a few forms compared byte for byte (see check.sh).
 set(QUAX_TRN_DIR ${CMAKE_SOURCE_DIR}/tests/translator)
 set(QUAX_TRN_SCRATCH ${CMAKE_BINARY_DIR}/translator)
+# What the program links besides our libraries: theirs, and the sanitizers they were built with.
+set(QUAX_TRN_LINK ${CURSES_LIBRARIES})
+if(QUAX_ASAN)
+  list(APPEND QUAX_TRN_LINK -fsanitize=address,undefined)
+endif()
 add_test(NAME translator.compile_and_run
          COMMAND bash ${QUAX_TRN_DIR}/check.sh compile $<TARGET_FILE:quaxdos> ${CMAKE_CXX_COMPILER}
                  ${CMAKE_SOURCE_DIR} ${QUAX_TRN_SCRATCH}/compile ${QUAX_TRN_DIR}/run/calc.q
                  $<TARGET_FILE:quax_shared> $<TARGET_FILE:quax_dosforms> $<TARGET_FILE:quax_os>
-                 $<TARGET_FILE:quax_pc> -- ${CURSES_LIBRARIES})
+                 $<TARGET_FILE:quax_pc> -- ${QUAX_TRN_LINK})
 add_test(NAME translator.forms
          COMMAND bash ${QUAX_TRN_DIR}/check.sh forms $<TARGET_FILE:quaxdos> ${CMAKE_CXX_COMPILER}
                  ${CMAKE_SOURCE_DIR} ${QUAX_TRN_SCRATCH}/forms ${QUAX_TRN_DIR}/forms)

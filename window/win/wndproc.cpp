@@ -12,6 +12,7 @@
 #include "platform/gui/gui.h"
 #include "window/display.h"
 #include "window/field.h"
+#include "window/input.h"
 #include "window/keyboard.h"
 #include "window/swap.h"
 #include "window/win/display.h"

@@ -99,10 +99,19 @@ struct Translator : ::testing::Test {
         }
         return out;
     }
+    // The statement written for line `at`, without the empty block a statement word with no
+    // block of its own gets.
+    std::string statement_at(std::vector<std::string> text, uint16_t at) {
+        std::vector<std::string> out = lines_for(text, at);
+        if (!out.empty() && out.back().find_first_not_of(' ') != std::string::npos &&
+            out.back().substr(out.back().find_first_not_of(' ')) == "{}")
+            out.pop_back();
+        return out.empty() ? "(nothing)" : out.back();
+    }
     // The one statement written for a line indented by 2.
     std::string statement(const char* text) {
-        std::vector<std::string> out = lines_for({std::string("  ") + text});
-        return out.empty() ? "(nothing)" : out.back().substr(out.back().find_first_not_of(' '));
+        std::string s = statement_at({std::string("  ") + text}, 0);
+        return s.substr(s.find_first_not_of(' '));
     }
 };
 
@@ -139,6 +148,7 @@ TEST_F(Translator, Expressions) {
         {"Say(\"Hi\", 3, x)", "f(stoq(\"Hi\"), 3, qtos(x));"},
         {"Odd(a)", "g((Unknown Flag %x));"},
         {"Pct(a)", "h(a)%;"},
+        {"Pct a", "h(a)%;"}, // a template takes its arguments without parentheses too
         {"x = \" \"", "qcpy(x,stoq(qspacestr));"},
         {"x = \"esc_key\"", "qcpy(x,qescptr);"},
         {"x = Quax:Exit(0)", "qcpy(x,qcall(\"quax\",\"exit\",itoq(0),EOL));"},
@@ -182,17 +192,22 @@ TEST_F(Translator, StatementWords) {
     EXPECT_TRUE(state.loop_check_pending) << "a For asks for the memory check in its block";
     state.frameless = true;
     EXPECT_EQ(statement("Return 1"), "return qmemptr(itoq(1));");
+    // A local declared after the frame was made is made where it is declared.
+    state.frameless = false;
+    state.prologue_written = true;
+    std::vector<std::string> late = {"    struct quax k;", "    qnew(&k, \"k\");"};
+    EXPECT_EQ(lines_for({"  New k"}), late);
 }
 
 TEST_F(Translator, SwitchAndCaseGroups) {
     param("x");
     std::vector<std::string> text = {"  Switch x", "    Case 1", "      x = 1", "    Case 2", "    Case 3",
                                      "      x = 2", "    Case 4"};
-    EXPECT_EQ(lines_for(text, 0).back(), "    quaxcpy(&qswitchvalue,qmemptr(x));");
-    EXPECT_EQ(lines_for(text, 1).back(), "      if (qmath((quaxptr)&qswitchvalue,\"==\", itoq(1),EOL))");
-    EXPECT_EQ(lines_for(text, 3).back(), "      else if ((qmath((quaxptr)&qswitchvalue,\"==\", itoq(2),EOL))");
-    EXPECT_EQ(lines_for(text, 4).back(), "      || (qmath((quaxptr)&qswitchvalue,\"==\", itoq(3),EOL)))");
-    EXPECT_EQ(lines_for(text, 6).back(), "      else if (qmath((quaxptr)&qswitchvalue,\"==\", itoq(4),EOL))");
+    EXPECT_EQ(statement_at(text, 0), "    quaxcpy(&qswitchvalue,qmemptr(x));");
+    EXPECT_EQ(statement_at(text, 1), "      if (qmath((quaxptr)&qswitchvalue,\"==\", itoq(1),EOL))");
+    EXPECT_EQ(statement_at(text, 3), "      else if ((qmath((quaxptr)&qswitchvalue,\"==\", itoq(2),EOL))");
+    EXPECT_EQ(statement_at(text, 4), "      || (qmath((quaxptr)&qswitchvalue,\"==\", itoq(3),EOL)))");
+    EXPECT_EQ(statement_at(text, 6), "      else if (qmath((quaxptr)&qswitchvalue,\"==\", itoq(4),EOL))");
 }
 
 TEST_F(Translator, TextBlockOfACall) {
