@@ -22,6 +22,7 @@
 #include "tools/translate.h"
 #include "window/input.h"
 #include "window/keyboard.h"
+#include "window/msgbox.h"
 #include "window/print.h"
 #include "window/report.h"
 #include "window/window.h"
@@ -36,7 +37,6 @@
 
 // X(handler, name in the error, argument count)
 #define BUILTIN_PENDING(X)                                                                        \
-    X(msg_builtin_add, "Msg:Add", 0)                                                              \
     X(win_builtin_block, "Win:Block", 2)                                                          \
     X(win_builtin_repl, "Win:Repl", 3)                                                            \
     X(win_builtin_srch, "Win:Srch", 2)
