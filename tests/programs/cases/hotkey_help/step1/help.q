@@ -1,3 +1,0 @@
-| The help program: a project of its own, read into Help.Qax by this first run.
-help:start
-  Quax:Exit(3, "", "help ran")
