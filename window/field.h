@@ -52,3 +52,9 @@ void fld_restart_inline(bool created);
 void fld_run();
 // A key offered to the window's field items: the key when they did not use it, null when used.
 quax* fld_handle_key(quax* key);
+
+// Swapping: the list and its item table written to the swap file as one record and freed (the
+// items go to records of their own); read back, the items staying written until fetched. A list
+// whose image would not fit the record buffer stays in memory (0 is returned, nothing is freed).
+int32_t fld_swap_out(field_list* list);
+field_list* fld_swap_in(int32_t record);
