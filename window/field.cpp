@@ -202,6 +202,8 @@ void fld_add_item(int16_t row, int16_t col, int16_t len, int16_t wid, quax* labe
     fld_copy_attribute(&item->action, "action", attributes);
     fld_copy_attribute(&item->unaction, "unaction", attributes);
     fld_copy_attribute(&item->field, "field", attributes);
+    // A pick list keeps its choice expression, the variable its element number goes back to.
+    if (kind == 'a') fld_copy_attribute(&item->spare, "choice", attributes);
     if (kind == 'b' && marked_default(attributes)) list->default_button = number;
 
     menu_record* menu = nullptr;

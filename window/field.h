@@ -24,7 +24,7 @@ struct field_item {
     quax rest;            // after the hot letter; the whole label without "&"
     int16_t hot;          // the hot letter and 0 (a one-letter text); 0 = none
     quax check, action, unaction, before, after, field;
-    quax spare;
+    quax spare;           // an array item: its choice expression
     menu_record* list_menu;
     uint8_t kind;         // one of "bcrghvipstal"
     uint8_t check_state;  // 0 not drawn, 1 drawn unchecked, 2 drawn checked

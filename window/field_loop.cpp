@@ -296,6 +296,19 @@ static void edit_field(window_record* w, field_item* item) {
     }
 }
 
+// The element number a pick list ended on assigned to its choice expression (a variable the
+// definition names, as "PrintChoice"), so that the Actions of the window read it.
+static void write_choice(field_item* item, int16_t element) {
+    const std::string choice = text_of(&item->spare);
+    if (choice.empty() || state_has(exit_requested)) return;
+    const std::string statement = choice + " = " + std::to_string(element);
+    // The list loop ended on the stop flag: the statement runs with it clear, and it is kept.
+    const uint8_t stop_flag = quax_return_tf;
+    quax_return_tf = 0;
+    run_eval_text(stoq(statement.c_str()), nullptr);
+    quax_return_tf = stop_flag;
+}
+
 // A list or array item run as the window's pop-up menu; the key that ended it goes on.
 static quax* run_list(window_record* w, field_list* list, field_item* item) {
     if (!item->list_menu) {
@@ -311,7 +324,10 @@ static quax* run_list(window_record* w, field_list* list, field_item* item) {
     if (cur_window == w && w->level == level) {
         m = w->popup;
         w->popup = saved;
-        if (field_item* back = fld_get_item(i, w->fields)) back->list_menu = m;
+        if (field_item* back = fld_get_item(i, w->fields)) {
+            back->list_menu = m;
+            if (m && m->from_array) write_choice(back, static_cast<int16_t>(m->current + 1));
+        }
     }
     quax* result = val_true();
     quax last{};
