@@ -19,11 +19,13 @@
 #include "lang/string.h"
 #include "lang/time.h"
 #include "tools/translate.h"
+#include "window/block.h"
 #include "window/input.h"
 #include "window/keyboard.h"
 #include "window/msgbox.h"
 #include "window/print.h"
 #include "window/report.h"
+#include "window/search.h"
 #include "window/window.h"
 
 #define BUILTIN_PARAMS_0
@@ -41,10 +43,7 @@
     X(trace_builtin_do, "Trace:Do", 0)                                                            \
     X(trace_builtin_end, "Trace:End", 0)                                                          \
     X(trace_builtin_add, "Trace:Add", 1)                                                          \
-    X(trace_builtin_del, "Trace:Del", 1)                                                          \
-    X(win_builtin_block, "Win:Block", 2)                                                          \
-    X(win_builtin_repl, "Win:Repl", 3)                                                            \
-    X(win_builtin_srch, "Win:Srch", 2)
+    X(trace_builtin_del, "Trace:Del", 1)
 
 #define BUILTIN_DECLARE_PENDING(handler, name, count) quax* handler(BUILTIN_PARAMS_##count);
 BUILTIN_PENDING(BUILTIN_DECLARE_PENDING)
