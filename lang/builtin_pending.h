@@ -18,6 +18,7 @@
 #include "lang/statement.h"
 #include "lang/string.h"
 #include "lang/time.h"
+#include "lang/trace.h"
 #include "tools/translate.h"
 #include "window/block.h"
 #include "window/input.h"
@@ -37,13 +38,7 @@
 #define BUILTIN_PARAMS_7 quax*, quax*, quax*, quax*, quax*, quax*, quax*
 
 // X(handler, name in the error, argument count)
-#define BUILTIN_PENDING(X)                                                                        \
-    X(trace_builtin_on, "Trace:On", 0)                                                            \
-    X(trace_builtin_off, "Trace:Off", 0)                                                          \
-    X(trace_builtin_do, "Trace:Do", 0)                                                            \
-    X(trace_builtin_end, "Trace:End", 0)                                                          \
-    X(trace_builtin_add, "Trace:Add", 1)                                                          \
-    X(trace_builtin_del, "Trace:Del", 1)
+#define BUILTIN_PENDING(X)
 
 #define BUILTIN_DECLARE_PENDING(handler, name, count) quax* handler(BUILTIN_PARAMS_##count);
 BUILTIN_PENDING(BUILTIN_DECLARE_PENDING)

@@ -20,10 +20,6 @@
 #include "window/menu.h"
 #include "window/window.h"
 
-// The buttons of a box while the field items cannot make them (window/msgbox_buttons_stub.cpp),
-// at the row and the columns of the template's first and second button: 1 for "yes", 0 for "no".
-int msg_buttons_stand_in(uint8_t box_type, int16_t row, int16_t first_col, int16_t second_col);
-
 namespace {
 
 // The definition text of each box type: "button" lines with the row and the column of each
@@ -206,15 +202,10 @@ bool msg_box_in_cells(uint8_t box_type, bool error, const char* title, quax* tex
             store_delete_value(&buttons);
         }
         fld_refresh_all();
-        int answer = -1;
-        if (!cur_window || !cur_window->fields || cur_window->fields->count == 0)
-            answer = msg_buttons_stand_in(box_type, row, first, second);
-        if (answer < 0) {
+        if (cur_window && cur_window->fields && cur_window->fields->count > 0) {
             fld_run();
             quax* result = &job_slot_current->return_value;
             yes = !is_esc(result) && !is_esc(&job_slot_current->last_key);
-        } else {
-            yes = answer == 1;
         }
         // The box's text belongs to its caller.
         if (cur_window == w) job_slot_current->window_texts[w->number] = quax{};

@@ -14,9 +14,12 @@ void lpt_write_device(uint16_t handle, const char* text); // dos/print.cpp
 
 namespace {
 
+// A directory of the test alone (ctest runs each test in a process of its own, side by side),
+// which every device writes into.
 std::string dir() {
     static std::string d = [] {
-        std::string t = ::testing::TempDir() + "quax_dos_print";
+        std::string t = ::testing::TempDir() + "quax_dos_print_" +
+                        testing::UnitTest::GetInstance()->current_test_info()->name();
         std::system(("rm -rf " + t + " && mkdir -p " + t).c_str());
         for (const char* dev : {"PRN", "AUX", "LPT1", "LPT2", "COM1"})
             setenv((std::string("QUAX_") + dev).c_str(), (t + "/" + dev).c_str(), 1);
