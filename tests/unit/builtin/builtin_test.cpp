@@ -144,13 +144,25 @@ std::string lower(std::string s) {
     return s;
 }
 
+// The language-written modules register before the core: the entries ahead of the core's.
+uint32_t module_entries() {
+    uint32_t n = 0;
+    while (n < builtin_count()) {
+        const std::string name = builtin_name(n + 1);
+        if (name.rfind("hotkey:", 0) != 0 && name.rfind("editkey:", 0) != 0) break;
+        n++;
+    }
+    return n;
+}
+
 TEST_F(Builtins, EveryCoreBuiltInIsRegisteredInOrderWithItsCount) {
     ASSERT_EQ(std::size(core_table), 190u);
-    ASSERT_EQ(builtin_count(), 190u);
+    const uint32_t first = module_entries();
+    ASSERT_EQ(builtin_count(), first + 190u);
     for (size_t i = 0; i < std::size(core_table); i++) {
         const core_entry& c = core_table[i];
         const std::string name = lower(std::string(c.class_name) + ":" + c.method);
-        EXPECT_EQ(builtin_name(static_cast<uint32_t>(i + 1)), name) << i;
+        EXPECT_EQ(builtin_name(static_cast<uint32_t>(first + i + 1)), name) << i;
         EXPECT_EQ(count_of(*c.class_name ? c.class_name : nullptr, c.method), c.count) << name;
     }
 }
@@ -182,11 +194,12 @@ TEST_F(Builtins, SevenHandlersServeSeveralNames) {
 }
 
 TEST_F(Builtins, TheCoreRegistersOnce) {
-    EXPECT_EQ(builtin_count(), 190u);
+    const uint32_t all = module_entries() + 190u;
+    EXPECT_EQ(builtin_count(), all);
     EXPECT_EQ(qdefined("module:zzhotkey"), 0);
     EXPECT_EQ(qdefined("module:zzhotkey"), 1);
     qmethodload();
-    EXPECT_EQ(builtin_count(), 190u);
+    EXPECT_EQ(builtin_count(), all);
 }
 
 TEST_F(Builtins, AHandlerRunsWithItsArguments) {
