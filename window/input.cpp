@@ -807,9 +807,9 @@ quax* inp_edit() {
             if (win_cursor_screen_pos(&col, &row)) return nullptr;
             continue;
         }
-        if (val_equal(key, val_true())) continue;
+        // A handler that used the key answers with the true value (its name reads "1").
         const char* name = qtos(key);
-        if (!name) continue;
+        if (val_equal(key, val_true()) || !name || std::strcmp(name, "1") == 0) continue;
         const size_t n = std::strlen(name);
         if (n == 5 && std::strcmp(name + 1, "_key") == 0) {
             const char one[2] = {name[0], 0};

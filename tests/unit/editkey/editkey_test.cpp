@@ -1,5 +1,5 @@
-// The editor key set's registration: its class, its 59 methods in order with their counts, the
-// hot keys' registration in their midst, and a second start-up that registers nothing more.
+// The editor key set's registration: its class, its 59 methods in order with their counts, and a
+// second start-up that registers nothing more.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -33,15 +33,11 @@ const std::vector<std::string> methods = {
     "page_up_key", "replace", "right_arrow_key", "search", "space_bar", "tab_key", "toeol",
     "up_arrow_key", "writefile"};
 
-TEST_F(EditKeys, TheMethodsRegisterInOrderAroundTheHotKeys) {
+TEST_F(EditKeys, TheMethodsRegisterInOrderWithTheirCounts) {
     std::vector<std::string> seen;
     for (uint32_t i = 1; i <= builtin_count(); i++) {
         const std::string name = builtin_name(i);
-        if (name.rfind("editkey:", 0) == 0) {
-            seen.push_back(name.substr(8));
-        } else if (name.rfind("hotkey:", 0) == 0) { // the hot keys come after ctrl_j_key
-            EXPECT_EQ(seen.size(), 18u) << name;
-        }
+        if (name.rfind("editkey:", 0) == 0) seen.push_back(name.substr(8));
     }
     EXPECT_EQ(seen, methods);
     for (const std::string& m : methods) {

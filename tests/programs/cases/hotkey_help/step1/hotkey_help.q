@@ -1,0 +1,6 @@
+| F1 with no Help.Qax in the current directory says so, and answers the key.
+hotkey_help:start
+  New k
+  Win:Add("Keys", 3, 5, 4, 30)
+  k = Kbd:Get()
+  Quax:Exit(7, "", "got " + k)
