@@ -41,7 +41,7 @@ void open(const char* definition) {
     win_create(2, 2, 0, 0, 0, nullptr, "Fields", nullptr, nullptr, &lines);
 }
 
-TEST_F(FieldSwapTest, ItemsComeBackAsTheyWere) {
+TEST_F(FieldSwapTest, ItemsComeBackAsTheyWereAndABigListStays) {
     open("Chbox:\"&Loud and clear\", Check:\"Quax:Global->loud\", Action:\"Quax:Global->loud = 1\"\n"
          "Button:\"&Cancel\", Row:4 Col:3 Action:\"Return ('esc_key')\"");
     field_list* list = cur_window->fields;
@@ -69,16 +69,19 @@ TEST_F(FieldSwapTest, ItemsComeBackAsTheyWere) {
     EXPECT_EQ(button->row, 4);
     EXPECT_EQ(button->col, 3);
     EXPECT_EQ(button->wid, 10);
-}
 
-TEST_F(FieldSwapTest, AListTooBigForOneRecordStaysInMemory) {
-    open("Prompt:\"a\"");
-    field_list* list = cur_window->fields;
+    // A list whose table would not fit one record stays in memory whole. (One test: the words
+    // of the definitions live in the swap file, which each test makes anew.)
+    win_delete();
+    open("Prompt:\"Only\"");
+    ASSERT_NE(cur_window, nullptr);
+    list = cur_window->fields;
+    ASSERT_NE(list, nullptr);
     fld_grow_items(static_cast<int16_t>(REC_RECORD_BUFFER_SIZE / sizeof(menu_slot)), list);
     EXPECT_EQ(fld_swap_out(list), 0);
     EXPECT_EQ(cur_window->fields, list);
     EXPECT_FALSE(list->items[0].swapped) << "nothing was written or freed";
-    EXPECT_EQ(text(&fld_get_item(0, list)->rest), "a");
+    EXPECT_EQ(text(&fld_get_item(0, list)->rest), "Only");
 }
 
 } // namespace
