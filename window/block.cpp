@@ -119,19 +119,6 @@ void insert_lines_before(int32_t at, int16_t n) {
     quax* last = line_at(last_line_number());
     for (int16_t i = 0; i < n && last; i++) last = text_append_line("", last);
 }
-// The lines after line l receive the texts in order (lines just appended are reached through
-// their links, not yet by number).
-void put_lines_after(int32_t l, const std::vector<std::string>& texts) {
-    quax* line = line_at(l);
-    for (const std::string& t : texts) {
-        line = line ? text_get_next(line) : nullptr;
-        if (!line) return;
-        quax ref{};
-        quaxcpy(&ref, line);
-        std::string stored(static_cast<size_t>(std::max<int16_t>(cur_window->indent, 0)), ' ');
-        line = text_set_line((stored + t).c_str(), &ref);
-    }
-}
 void delete_lines(int32_t at, int16_t n) {
     if (quax* line = line_at(at)) {
         quax ref{};
@@ -281,8 +268,7 @@ void blk_copy(int16_t bc, int16_t ec, int32_t bl, int32_t el) {
     }
     put_line(l, first);
     insert_lines_before(l + 1, n);
-    middle.push_back(piece);
-    put_lines_after(l, middle);
+    for (int16_t i = 0; i < n; i++) put_line(l + 1 + i, i + 1 < n ? middle[static_cast<size_t>(i)] : piece);
     shift_lines(l + 1, n);
     for (int k = BLK_BEGIN; k <= BLK_END; k++) {
         if (!moves[k]) continue;
@@ -374,16 +360,15 @@ void blk_read_file(const char* name) {
         if (too_long(made) || too_long(rest)) return;
         put_line(l, made);
         insert_lines_before(l + 1, n);
-        lines.erase(lines.begin());
-        lines.push_back(rest);
-        put_lines_after(l, lines);
+        for (int16_t i = 1; i < n; i++) put_line(l + i, lines[static_cast<size_t>(i)]);
+        put_line(l + n, rest);
         shift_lines(l + 1, n);
     } else {
-        // Before the cursor line: the first new line takes its number, the rest follow it.
         insert_lines_before(l, n);
-        put_line(l, lines[0]);
-        lines.erase(lines.begin());
-        put_lines_after(l, lines);
+        for (int16_t i = 0; i < n; i++) {
+            put_line(l + i, lines[static_cast<size_t>(i)]);
+            qfarheapcheck(0);
+        }
         shift_lines(l, n);
     }
     reload(row, col);
