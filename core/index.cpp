@@ -44,8 +44,12 @@ void put_key_value(index_entry* e, uint32_t offset, quax* v, bool lower) {
         }
     }
     if (is_long(v)) {
+        // The value becomes its copy in the current file in place. A permanent word stays a
+        // permanent heap value: the built-in table finds its words by those flags.
+        const uint8_t heap = (v->kind & QK_PERMANENT) ? v->kind & (QK_ALLOCATED | QK_PERMANENT) : 0;
         v->kind &= static_cast<uint8_t>(~QK_STORED);
         idx_store_long_value(v);
+        v->kind |= heap;
     }
     *dest = *v;
     dest->kind &= static_cast<uint8_t>(~(QK_ALLOCATED | QK_PERMANENT));
