@@ -43,13 +43,16 @@ void put_key_value(index_entry* e, uint32_t offset, quax* v, bool lower) {
             return;
         }
     }
+    quax own{};
     if (is_long(v)) {
-        // The value becomes its copy in the current file in place. A permanent word stays a
-        // permanent heap value: the built-in table finds its words by those flags.
-        const uint8_t heap = (v->kind & QK_PERMANENT) ? v->kind & (QK_ALLOCATED | QK_PERMANENT) : 0;
+        // A permanent word (a registered method's name) is shared by every cache that holds it:
+        // the key names its record through a copy, and the word keeps its own kind and place.
+        if (v->kind & QK_PERMANENT) {
+            quaxcpy(&own, v);
+            v = &own;
+        }
         v->kind &= static_cast<uint8_t>(~QK_STORED);
         idx_store_long_value(v);
-        v->kind |= heap;
     }
     *dest = *v;
     dest->kind &= static_cast<uint8_t>(~(QK_ALLOCATED | QK_PERMANENT));
