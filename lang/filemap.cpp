@@ -580,13 +580,32 @@ quax* file_builtin_save(quax* file, quax* text) {
     data_file_record* r = record_for(run_depth, file);
     if (!r || !fmap_open("wt", "w+t", r) || !fio_seek(r->handle, 0, 0)) return nullptr;
     bool ok = true;
+    if (q_is_record(top)) {
+        // Stored (in the swap file when it is held in memory) and read back page by page, with a
+        // memory check after each: a long text never has to fit in the record cache line by line.
+        if (line_in_memory(top)) store_save_at_level(1, top);
+        else store_save_value(top);
+    }
     if (!q_is_record(top)) {
         ok = fio_write_line(r->handle, qtos(top));
-    } else {
+    } else if (line_in_memory(top)) { // no swap file to store it in: the lines as they are
         for (quax* l = top; l && ok; l = text_get_next(l)) {
             line_record* lr = line_get(l);
             const char* s = lr ? line_text(lr) : nullptr;
             ok = fio_write_line(r->handle, s ? s : "");
+        }
+    } else {
+        quax counter = *top;
+        record_address a = q_addr(&counter);
+        a.line = 0;
+        q_set_addr(&counter, a);
+        while (ok) {
+            store_read_next_page(&counter, rec_record_buffer);
+            if (counter.kind == 0) break;
+            std::string page = reinterpret_cast<char*>(rec_record_buffer) + CLASS_PAGE_HEAD;
+            if (page.size() >= 2 && page.compare(page.size() - 2, 2, "\r\n") == 0) page.resize(page.size() - 2);
+            ok = fio_write_line(r->handle, page.c_str());
+            qfarheapcheck(0);
         }
     }
     // Opening never cuts a file: a longer old content would stay behind the new lines.
