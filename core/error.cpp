@@ -33,6 +33,7 @@ int32_t exit_code = 0;
 char* exit_message = nullptr;
 char* exit_command = nullptr;
 void (*err_fatal_trap)() = nullptr;
+int (*err_box_hook)(const char* title, const char* text, const char* type) = nullptr;
 static bool report_guard = false;
 static uint32_t raised_count = 0; // errors recorded as pending, so a report knows whether it met a new one
 
@@ -78,6 +79,10 @@ void err_raise(int n, const char* message, const char* t1, const char* t2, const
     raised_count++;
 }
 
+int err_box(const char* title, const char* text, const char* type) {
+    return err_box_hook ? err_box_hook(title, text, type) : msg_box_text(title, text, type);
+}
+
 void err_clear() {
     if (err_line) mem_far_free(err_line, "QEL");
     err_line = nullptr;
@@ -111,7 +116,7 @@ void err_report() {
         uint8_t stop = quax_return_tf, quit = quit_flag;
         quax_return_tf = 0;
         quit_flag = 0;
-        msg_box_text(title, text, "ok!");
+        err_box(title, text, "ok!");
         quax_return_tf = stop;
         quit_flag = quit;
     }

@@ -19,6 +19,10 @@
 // When set, a fatal error calls this in place of the fatal box and the end of the process. Only
 // the fuzz targets set it: it must not return (it jumps back to the target's loop).
 extern void (*err_fatal_trap)();
+// The box of an error (unanswered or fatal): a message box with the title and the text; tests
+// that watch the boxes put their own here (null in a real run).
+extern int (*err_box_hook)(const char* title, const char* text, const char* type);
+int err_box(const char* title, const char* text, const char* type);
 
 void err_raise(int n, const char* message, const char* t1 = nullptr, const char* t2 = nullptr,
                const char* t3 = nullptr, const char* t4 = nullptr, const char* t5 = nullptr);

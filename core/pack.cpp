@@ -41,15 +41,15 @@ inline constexpr int32_t PACK_SMALLEST_GROUP = 16; // bytes: bounds the counts o
 // --- The first error -----------------------------------------------------------------------------
 // Errors met on the way are cleared so that the work goes on where it may, but the first one is
 // kept and reported when the driver ends: a failure never reads as success.
-static int16_t first_number = 0;
-static char first_message[80];
+int16_t pack_error_number = 0;
+char pack_error_message[80];
 
-// True when an error is pending (it is taken and cleared).
-static bool pack_take_error() {
+// True when an error is pending (it is cleared, and kept unless keep is false).
+static bool pack_take_error(bool keep = true) {
     if (!state_has(error_pending)) return false;
-    if (first_number == 0) {
-        first_number = err_number;
-        std::snprintf(first_message, sizeof first_message, "%s", err_message);
+    if (keep && pack_error_number == 0) {
+        pack_error_number = err_number;
+        std::snprintf(pack_error_message, sizeof pack_error_message, "%s", err_message);
     }
     err_clear();
     return true;
@@ -187,7 +187,7 @@ static std::string reference_form(const quax* v) {
     return s;
 }
 
-static std::string entry_line(word_entry* e) {
+std::string pack_entry_line(word_entry* e) {
     std::string line = "  ";
     std::string t;
     if (q_is_record(&e->name))
@@ -227,9 +227,6 @@ static record_header head_of(const uint8_t* buf) {
 
 static bool is_store_record(const record_header& h) { return h.mark == STORE_MARK && (h.kind & QK_RECORD); }
 static bool is_text_page(const record_header& h) { return (h.page_kind & 0x01) != 0; }
-static bool is_method_page0(const record_header& h) {
-    return is_text_page(h) && (h.page_kind & 0x02) && h.page == 0;
-}
 static bool is_array_block(const record_header& h) {
     return !is_text_page(h) && (h.kind & QK_SUB) && h.extra != 0;
 }
@@ -256,7 +253,7 @@ static bool read_whole(record_address* a) {
     return h.length >= STORE_HEAD && h.length <= STORE_BUFFER;
 }
 
-// Phase 1: marks every block that a structure entry names, the first pages of method texts, the
+// Phase 1: marks every block that a structure entry names, the method texts the index names, the
 // later pages of texts that are marked, and the arrays with element blocks and their blocks.
 // Block numbers of element blocks go to blocks.
 static bool pack_mark(pack_bitmap& map, int32_t total, std::unordered_map<int32_t, int32_t>& blocks) {
@@ -271,8 +268,7 @@ static bool pack_mark(pack_bitmap& map, int32_t total, std::unordered_map<int32_
         record_header h = head_of(store_buffer());
         if (!is_store_record(h)) continue;
         if (is_text_page(h)) {
-            if (is_method_page0(h)) map.mark(a.block);
-            else if (h.page != 0) later_pages.emplace_back(a.block, h.extra);
+            if (h.page != 0) later_pages.emplace_back(int32_t{a.block}, int32_t{h.extra});
             continue;
         }
         pack_progress(a.block);
@@ -283,7 +279,7 @@ static bool pack_mark(pack_bitmap& map, int32_t total, std::unordered_map<int32_
         }
         uint8_t* buf = store_buffer();
         h = head_of(buf);
-        if (is_array_block(h)) array_blocks.emplace_back(block, h.extra);
+        if (is_array_block(h)) array_blocks.emplace_back(block, int32_t{h.extra});
         const uint16_t count = stored_count(buf, h);
         for (uint16_t i = 0; i < count; i++) {
             word_entry e;
@@ -294,6 +290,14 @@ static bool pack_mark(pack_bitmap& map, int32_t total, std::unordered_map<int32_
             if (q_is_record(&e.name) && in_this_file(&e.name, file)) map.mark(store_record_number(&e.name));
         }
     }
+    if (pack_take_error()) clean = false;
+    // Method texts are named by the method index alone: every text it names is written (a text
+    // of a method replaced long ago, that nothing names, is not).
+    index_entry m;
+    idx_clear_entry(&m);
+    for (quax* p = idx_search(IDX_METHOD, CLASS_INDEX_PRIORITY, &m, nullptr, nullptr, nullptr, nullptr, nullptr, IDX_EXACT, 0);
+         p; p = idx_search(IDX_METHOD, CLASS_INDEX_PRIORITY, &m, nullptr, nullptr, nullptr, nullptr, nullptr, IDX_NEXT, 0))
+        if (q_is_record(p) && in_this_file(p, file)) map.mark(store_record_number(p));
     if (pack_take_error()) clean = false;
     for (auto [block, page0] : later_pages)
         if (map.marked(page0)) map.mark(block);
@@ -380,9 +384,11 @@ static bool pack_groups(buffered_file* f, const pack_bitmap& map, int32_t total,
             for (uint16_t i = 0; i < count && ok; i++) {
                 word_entry* e = &copy[i];
                 if (i > 0 && e->value.kind == 0 && !block_of_array) continue;
+                // A reference that no longer leads anywhere is written as the readying leaves it:
+                // what it named is lost already, and nothing more is lost by packing.
                 store_prepare_entry(&self, e);
-                if (pack_take_error()) clean = false;
-                ok = fio_write_line(f, entry_line(e).c_str());
+                pack_take_error(false);
+                ok = fio_write_line(f, pack_entry_line(e).c_str());
                 if (pack_take_error()) clean = false;
             }
             mem_far_free(copy, "QUB");
@@ -398,10 +404,11 @@ static bool pack_groups(buffered_file* f, const pack_bitmap& map, int32_t total,
 }
 
 bool pack_write() {
+    err_clear(); // an error left from before is not the pack's
     char name[FIO_NAME_SIZE];
     pack_file_name(name);
     if (name[0]) fio_delete(name);
-    pack_take_error();
+    pack_take_error(false);
     buffered_file* f = name[0] ? fio_open("wb+", name) : nullptr;
     if (!f) {
         pack_fail(106, "Can't write to pack file", name);
@@ -427,7 +434,7 @@ bool pack_write() {
     if (!fio_close(f)) ok = false;
     pack_take_error();
     mem_far_free(map.bits, "QUB");
-    if (!ok && first_number == 0) pack_fail(106, "Can't write to pack file", name);
+    if (!ok && pack_error_number == 0) pack_fail(106, "Can't write to pack file", name);
     return ok;
 }
 
@@ -627,6 +634,8 @@ struct pack_link {
     int32_t record;
 };
 static std::vector<pack_link> pack_links;
+// The record file was emptied by an unpack pass: only then is there anything to re-index.
+static bool pack_emptied = false;
 
 bool pack_read_pass(buffered_file* f, pack_table* table, bool filling) {
     pack_reader r{f, {}, 0, false};
@@ -634,6 +643,7 @@ bool pack_read_pass(buffered_file* f, pack_table* table, bool filling) {
     mem_flush('r');
     rec_get_current_file();
     rec_reset_header();
+    pack_emptied = true;
     pack_take_error();
     auto* buf = static_cast<uint8_t*>(mem_far_alloc(STORE_BUFFER, "BB", nullptr));
     const pack_table* resolve = filling ? nullptr : table;
@@ -807,7 +817,7 @@ void pack_after_unpack() {
     state_clear(parsing);
     state_set(numbers_recognised);
     // The method texts: their index entries are made again.
-    each_record([](const record_header& h) { return (h.page_kind & 0x02) && (h.page_kind & 0x01) && h.page == 0; },
+    each_record([](const record_header& h) { return h.page_kind == PAGE_TEXT_COPY && h.page == 0; },
                 [](quax* text) { method_builtin_add(text); });
     // The objects: the keys of their indexed elements.
     each_record([](const record_header& h) { return !(h.kind & QK_SUB) && !is_text_page(h); },
@@ -822,7 +832,7 @@ void pack_after_unpack() {
 
 bool pack_driver(char mode) {
     mode = static_cast<char>(mode | 0x20);
-    first_number = 0;
+    pack_error_number = 0;
     const int16_t file = rec_job_file();
     if (file == 1) {
         err_raise(302, "Cannot rebuild swap file");
@@ -861,15 +871,18 @@ bool pack_driver(char mode) {
     if (!ok) pack_fail(303, "Cannot rebuild active program", nullptr);
     if (ok) ok = pack_write();
     if (ok && mode == 'r') {
+        // A pack file that cannot be read leaves the record file as it was, indexed as it was:
+        // re-indexing it would give every key twice.
+        pack_emptied = false;
         ok = pack_read();
-        pack_after_unpack();
+        if (pack_emptied) pack_after_unpack();
     }
     err_clear();
     rec_release_lock();
     run_pop_frame();
-    if (first_number) {
-        err_raise(first_number, first_message);
-        first_number = 0;
+    if (pack_error_number) {
+        err_raise(pack_error_number, pack_error_message);
+        pack_error_number = 0;
     }
     return ok;
 }

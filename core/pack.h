@@ -33,6 +33,7 @@
 // that wrote every record, and the first error is reported when the driver ends.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "core/line.h"
 #include "core/value.h"
 
@@ -51,6 +52,11 @@ struct pack_table {
     int32_t filled;
     bool ascending;    // the old numbers came in rising order (a binary search finds them)
 };
+
+// The first error met by the last pack or unpack (0 when none): errors on the way are cleared so
+// that the work goes on where it may, and the driver reports this one when it ends.
+extern int16_t pack_error_number;
+extern char pack_error_message[80];
 
 // The built-ins Quax:Pack and Quax:Rebuild: the true value on success, else null.
 quax* quax_builtin_pack();
@@ -86,9 +92,9 @@ int32_t pack_next_field(const char** cursor);
 // The new number of an old record number, 0 when the table has none.
 int32_t pack_lookup(const pack_table* table, int32_t old);
 
-// The text of a name or value part, and back (escaped when it must be; see above).
-void pack_put_text(char* out, size_t capacity, const char* text, bool name);
-// Undoes pack_put_text's escapes in place; text begins after the '\' of the escaped form.
+// The entry line of a structure's entry (its name and value readied for writing).
+std::string pack_entry_line(word_entry* e);
+// Undoes the escapes of the escaped form in place; text begins after its leading '\'.
 void pack_unescape(char* text);
 
 // --- The progress window -------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "core/runstate.h"
 #include "core/value.h"
 #include "platform/os/process.h"
+#include "platform/pc/pc.h"
 
 // The DOS keyboard and mouse (dos/keyboard_mouse_stub.cpp until they are built).
 void kbd_install_break();
@@ -66,6 +67,9 @@ static void dos_give_back(bool started) {
         kbd_restore_break();
         disp_restore_mode();
     }
+    // The terminal goes back to the user now, so the exit message and the exit command's output
+    // land on the user's own screen and stay there.
+    pc_stop();
 }
 
 // The exit command takes over the process: its status becomes the program's. On the fatal path
@@ -103,11 +107,14 @@ quax* entry_quax_system(quax* command) {
     if (text.empty()) {
         disp_restore_mode();
         disp_clear_screen();
-        std::printf("Type 'EXIT' to Return to Quax!\n");
     }
+    // The command writes to the terminal and may read it: it gets the user's own screen.
+    pc_console_lend();
+    if (text.empty()) std::printf("Type 'EXIT' to Return to Quax!\n");
     win_clear_current();
     if (mem_status_on) mem_write_report();
     int result = os_process_run(text.c_str());
+    pc_console_take_back();
     // Bring the program back.
     std::fesetenv(FE_DFL_ENV);
     rec_alloc_buffers();

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include "core/runstate.h"
 
-int msg_box_text(const char* title, const char* text, const char* type); // window/msgbox_stub.cpp
-
 static bool fatal_box_up = false;
 
 void err_show_fatal(const char* text) {
@@ -20,5 +18,5 @@ void err_show_fatal(const char* text) {
     state_clear(startup_complete);
     quax_return_tf = 0;
     quit_flag = 0;
-    msg_box_text("Error", text, "Ok!");
+    err_box("Error", text, "Ok!");
 }

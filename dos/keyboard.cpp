@@ -1,18 +1,15 @@
 // The quaxdos forms of the keyboard and the mouse: the BIOS keyboard polled into the keyboard
 // buffer, Ctrl-Break and Ctrl-C turned into the key 813 through our own break handler, and the
-// mouse driver's text cursor, button keys and position. The machine-level keyboard routines
-// (break flag, BIOS read and peek, driver reset) live here too: only quaxdos has the machine.
-#include <atomic>
+// mouse driver's text cursor, button keys and position, through the machine-level routines of
+// core/machine.h (the break flag, BIOS read and peek, the driver reset).
 #include "core/ini.h"
 #include "core/job.h"
+#include "core/machine.h"
 #include "platform/pc/pc.h"
 #include "window/keyboard.h"
 #include "window/window.h"
 
 namespace {
-
-// Set behind the program's back by the break handler, read and cleared by the poll.
-std::atomic<uint16_t> break_flag{0};
 
 struct break_state {
     uint8_t checking;           // DOS break checking as found at start-up
@@ -33,25 +30,6 @@ mouse_state mouse{};
 bool enhanced() { return !(ini_flags & INI_ISXT); }
 
 } // namespace
-
-// --- Machine-level services ----------------------------------------------------------------------
-
-void kbd_break_handler() { break_flag.store(1); }
-
-int kbd_test_break() { return break_flag.exchange(0); }
-
-// A BIOS keystroke word as a key code: the character, or 600 + the scan code for a key without
-// one (a grey key of the enhanced keyboard carries E0h as its character).
-uint16_t kbd_code_of_word(uint16_t word) {
-    const uint8_t ch = word & 0xFF, scan = static_cast<uint8_t>(word >> 8);
-    return ch != 0 && (scan == 0 || ch != 0xE0) ? ch : static_cast<uint16_t>(600 + scan);
-}
-
-uint16_t kbd_bios_read() { return kbd_code_of_word(pc_kbd_read()); }
-uint16_t kbd_bios_read_ext() { return kbd_code_of_word(pc_kbd_read_ext()); }
-int kbd_bios_peek() { return pc_kbd_peek(nullptr) ? 1 : 0; }
-int kbd_bios_peek_ext() { return pc_kbd_peek_ext(nullptr) ? 1 : 0; }
-uint16_t mse_driver_reset() { return pc_mouse_reset(nullptr); }
 
 static bool kbd_peek_bios() { return enhanced() ? kbd_bios_peek_ext() : kbd_bios_peek(); }
 static uint16_t kbd_read_bios() { return enhanced() ? kbd_bios_read_ext() : kbd_bios_read(); }
@@ -75,7 +53,7 @@ void kbd_restore_break() {
     pc_break_set_vector(pc_vector_ctrl_c, breaks.ctrl_c);
     pc_break_set_vector(pc_vector_break, breaks.brk);
     breaks.installed = false;
-    break_flag.store(0);
+    kbd_test_break(); // a break left over is dropped
 }
 
 // --- The poll ------------------------------------------------------------------------------------

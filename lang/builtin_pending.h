@@ -18,9 +18,11 @@
 #include "lang/statement.h"
 #include "lang/string.h"
 #include "lang/time.h"
+#include "lang/trace.h"
 #include "tools/translate.h"
 #include "window/input.h"
 #include "window/keyboard.h"
+#include "window/msgbox.h"
 #include "window/print.h"
 #include "window/report.h"
 #include "window/window.h"
@@ -35,13 +37,6 @@
 
 // X(handler, name in the error, argument count)
 #define BUILTIN_PENDING(X)                                                                        \
-    X(msg_builtin_add, "Msg:Add", 0)                                                              \
-    X(trace_builtin_on, "Trace:On", 0)                                                            \
-    X(trace_builtin_off, "Trace:Off", 0)                                                          \
-    X(trace_builtin_do, "Trace:Do", 0)                                                            \
-    X(trace_builtin_end, "Trace:End", 0)                                                          \
-    X(trace_builtin_add, "Trace:Add", 1)                                                          \
-    X(trace_builtin_del, "Trace:Del", 1)                                                          \
     X(win_builtin_block, "Win:Block", 2)                                                          \
     X(win_builtin_repl, "Win:Repl", 3)                                                            \
     X(win_builtin_srch, "Win:Srch", 2)

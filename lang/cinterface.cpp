@@ -21,11 +21,16 @@ extern quax* qescptr;
 extern quax* qkeyptr;
 }
 
-// The frames qfnc pushed, newest last: qbye pops only a frame of its own, so a method that leaves
-// before its prologue (the return flag was set) never pops its caller's frame. The list marks the
-// frames of translated methods; a kind bit in the frame value cannot, since here 0x80 marks a
-// value that is itself a heap value.
-static std::vector<quax*> qfnc_frames;
+// The frames qfnc pushed, newest last, by job and depth: qbye pops only a frame of its own, so a
+// method that leaves before its prologue (the return flag was set) never pops an interpreted
+// caller's frame. A frame is known by its depth, not its address: a memory flush stores the
+// frames and loads them again elsewhere. A kind bit in the frame value cannot mark them either,
+// since here 0x80 marks a value that is itself a heap value.
+struct qfnc_frame {
+    int16_t job;
+    int16_t depth;
+};
+static std::vector<qfnc_frame> qfnc_frames;
 
 // The words translated code compares keys with.
 static void set_key_words() {
@@ -52,7 +57,7 @@ extern "C" void qfnc(const char* class_name, const char* method, ...) {
         line_record* r = line_of(f);
         r->first_operand = r->count;
         r->line_count = r->count;
-        qfnc_frames.push_back(f);
+        qfnc_frames.push_back({job_current, run_depth});
     }
     run_line_check(0);
 }
@@ -61,7 +66,12 @@ extern "C" quax* qbye(quax* v) {
     job_slot* job = job_slot_current;
     if (job) quaxcpy(&job->return_value, qmemptr(v));
     quax* f = run_frame_head();
-    if (f && !qfnc_frames.empty() && qfnc_frames.back() == f) {
+    // Frames popped by an unwinding (an exit, a new start) are forgotten.
+    while (!qfnc_frames.empty() && qfnc_frames.back().job == job_current &&
+           qfnc_frames.back().depth > run_depth)
+        qfnc_frames.pop_back();
+    if (f && !qfnc_frames.empty() && qfnc_frames.back().job == job_current &&
+        qfnc_frames.back().depth == run_depth) {
         qfnc_frames.pop_back();
         quax* line = line_value(&line_entries(line_of(f))[0].value);
         run_pop_frame();
@@ -95,7 +105,11 @@ extern "C" quax* qcall_values(const char* class_name, const char* method, quax* 
     run_operand_base = 0;
     quax* out = nullptr;
     run_builtin b{};
-    if (run_builtin_find(&cls, m, &b)) {
+    // A call without a class takes a classless built-in first ("here", "null"), as a prepared
+    // line does.
+    if ((!class_name || !*class_name) && run_builtin_find(nullptr, m, &b)) {
+        out = run_call_handler(b.handler, b.argc);
+    } else if (run_builtin_find(&cls, m, &b)) {
         out = run_call_handler(b.handler, b.argc);
     } else {
         quax name = m ? *m : quax{};

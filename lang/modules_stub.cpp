@@ -1,7 +1,5 @@
-// Stand-in for the language-written modules (hot keys, editor keys, debugger) until they are
-// built: they register nothing. Weak, so each module's own registration replaces it.
+// Stand-in for the editor keys until they are built: they register nothing. Weak, so the
+// module's own registration replaces it.
 #include "lang/builtin.h"
 
-[[gnu::weak]] void define_hotkey() {}
 [[gnu::weak]] void define_editkey() {}
-[[gnu::weak]] void define_debugger() {}

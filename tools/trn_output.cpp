@@ -425,7 +425,18 @@ void trn_statement() {
     result = lead == std::string::npos ? "" : result.substr(lead);
     if (!opens_c_statement(result)) result += ";";
     trn_write_line(blanks(indent + 2) + result);
-    if (trn->text_block_open) trn_end_text_block();
+    bool block = trn->text_block_open;
+    if (block) trn_end_text_block();
+    // A statement word with an empty block gets an empty C block: the next statement is not its
+    // body. A Case followed by a Case shares the block that follows them.
+    std::string first = trn_word_text(0);
+    if (!block && (first == "if" || first == "else" || first == "while" || first == "for" || first == "case")) {
+        quax* next = trn_next_text_line(line);
+        bool deeper = next && text_line_indent(0, next) > indent;
+        bool shared = first == "case" && next && trn_line_word(next, 0) == "case";
+        trn_set_current(line);
+        if (!deeper && !shared && opens_c_statement(result)) trn_write_line(blanks(indent + 4) + "{}");
+    }
     // Locals declared after the prologue are made where they are declared.
     for (auto it = trn->late_locals.rbegin(); it != trn->late_locals.rend(); ++it) {
         if (!it->class_part.empty())

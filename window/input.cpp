@@ -257,8 +257,9 @@ void inp_setup(int16_t row, int16_t col, int16_t len, int16_t wid, quax* value) 
     const bool fresh = !(in->flags & INP_BOUND);
     const bool expression = value && !q_is_null(value);
     if (fresh) {
-        in->inprow = static_cast<int16_t>(std::max(row - 1, 0));
-        in->inpcol = static_cast<int16_t>(std::max(col - 1, 0));
+        // A corner outside the window is taken to its last row or column.
+        in->inprow = static_cast<int16_t>(std::clamp(row - 1, 0, std::max(w->len - 1, 0)));
+        in->inpcol = static_cast<int16_t>(std::clamp(col - 1, 0, std::max(w->wid - 1, 0)));
         in->inpwid = wid > 0 && wid < w->wid - in->inpcol ? wid : static_cast<int16_t>(w->wid - in->inpcol);
         in->inplen = len > 0 && len < w->len - in->inprow ? len : static_cast<int16_t>(w->len - in->inprow);
         in->inpwid = std::max<int16_t>(in->inpwid, 1);
@@ -409,9 +410,10 @@ void inp_show_all() {
     window_record* w = cur_window;
     if (!w) return;
     if (!w->input) {
-        // A window's text is scrolled through a field over the whole window, which starts with
-        // the window's view. A window without a text of its own has nothing to show again.
-        if (!window_text(w)) return;
+        // A window's text scrolled sideways (justification 'o') is shown through a field over
+        // the whole window, which starts with the window's view. Any other window without a field
+        // has nothing to show again: its cells are what it shows.
+        if (w->flrco != 'o' || !window_text(w)) return;
         inp_open();
         if (input_record* in = active_input()) {
             in->view_row = w->rowoff;
@@ -569,14 +571,16 @@ void inp_shift_chars(int16_t n) {
     if (n > 0) {
         n = std::min<int16_t>(n, static_cast<int16_t>(INP_LINE_MAX - p));
         if (n <= 0) return;
-        // The line grows by n from p; what would pass the longest line falls off its end.
-        const int16_t base = std::max(length, p);
-        const int16_t grown = std::min<int16_t>(static_cast<int16_t>(base + n), INP_LINE_MAX);
-        if (!inp_reserve(grown, in)) return;
+        // The line grows by n from p. Characters it would push past the longest line are not
+        // dropped: the insertion is refused.
+        if (length > p && length + n > INP_LINE_MAX) {
+            err_raise(333, "Input line too long (512 character max)");
+            return;
+        }
+        if (!inp_reserve(static_cast<int16_t>(std::max(length, p) + n), in)) return;
         inp_pad(p, in);
         std::string s(in->buffer);
         s.insert(static_cast<size_t>(p), static_cast<size_t>(n), ' ');
-        s.resize(std::min<size_t>(s.size(), INP_LINE_MAX));
         set_buffer(in, s);
         in->flags |= INP_EDITED;
         if (several_rows(in) && buffer_length(in) > in->inpwid + in->view_col) w->flags |= WIN_TEXT_CHANGED;
@@ -788,7 +792,8 @@ void inp_resume() {
 
 quax* inp_edit() {
     window_record* w = cur_window;
-    while (w && w->input && !state_has(exit_requested)) {
+    // The key wait ends without a key once the program is asked to quit; so does the edit.
+    while (w && w->input && !state_has(exit_requested) && !quit_flag) {
         if (w->flags & WIN_INPUT_RELEASED) inp_resume();
         win_select();
         inp_refresh_pending();
@@ -802,9 +807,9 @@ quax* inp_edit() {
             if (win_cursor_screen_pos(&col, &row)) return nullptr;
             continue;
         }
-        if (val_equal(key, val_true())) continue;
+        // A handler that used the key answers with the true value (its name reads "1").
         const char* name = qtos(key);
-        if (!name) continue;
+        if (val_equal(key, val_true()) || !name || std::strcmp(name, "1") == 0) continue;
         const size_t n = std::strlen(name);
         if (n == 5 && std::strcmp(name + 1, "_key") == 0) {
             const char one[2] = {name[0], 0};

@@ -264,6 +264,13 @@ bool item_image(menu_item* item, std::string& image) {
 } // namespace
 
 void menu_set_text(quax* field, const char* text) { value_set_text(field, text); }
+void menu_copy_value(quax* field, quax* v) { value_copy(field, v); }
+bool menu_image_put(std::string& image, quax* v) { return put_value(image, v); }
+const uint8_t* menu_image_get(const uint8_t* p, const uint8_t* end, quax* v) {
+    return get_value(p, end, v);
+}
+int32_t menu_image_write(const std::string& image) { return write_image(image); }
+std::string menu_image_read(int32_t record) { return read_image(record); }
 void menu_clear_value(quax* field) { value_clear(field); }
 
 // --- The current menu ----------------------------------------------------------------------------

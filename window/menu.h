@@ -89,6 +89,16 @@ bool menu_is_bar_hot_letter(uint8_t c);
 // A text kept by a menu or an item: its own copy (freed with menu_clear_value), null for empty.
 void menu_set_text(quax* field, const char* text);
 void menu_clear_value(quax* field);
+// A value copied into a field as its own copy (a text copied, a number or reference as it is).
+void menu_copy_value(quax* field, quax* v);
+// Swap images (the field list writes its items in the same form): a value appended as a kind byte,
+// a length byte and its bytes (false when it does not fit), and read back (null when the image is
+// cut short); an image written as a new swap-file record (0 when it does not fit one), and read back
+// and deleted (empty when it cannot be had).
+bool menu_image_put(std::string& image, quax* v);
+const uint8_t* menu_image_get(const uint8_t* p, const uint8_t* end, quax* v);
+int32_t menu_image_write(const std::string& image);
+std::string menu_image_read(int32_t record);
 // A separator: an item without any label and without a hot letter.
 bool menu_is_separator(const menu_item* item);
 

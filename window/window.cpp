@@ -539,14 +539,6 @@ void win_put_own_member(const char* name, quax* value) {
     class_put_window_element(name, value);
 }
 
-void fld_restart_inline(bool created) {
-    field_list* f = cur_window ? cur_window->fields : nullptr;
-    if (!f) return;
-    f->inline_count = 0;
-    if (created) f->inline_made = 1;
-    else f->inline_first = f->count;
-}
-
 void win_paint_text() {
     window_record* w = cur_window;
     if (!w) return;

@@ -630,6 +630,10 @@ bool hl_pump(bool block) {
                           op == "dclick" || op == "press" || op == "release" || op == "close" ||
                           op == "minimise"))
             break;
+        // An answer waits for its message box, and so does a dump made just before one.
+        if (op == "answer" ||
+            (op == "dump" && script_pos + 1 < script.size() && script[script_pos + 1].op == "answer"))
+            break;
         idle_polls = 0;
         run_command(script[script_pos++]);
         ran = true;
@@ -660,6 +664,8 @@ int hl_message_box(gui_handle, std::string_view text, std::string_view caption, 
             else if (c.key.chr > 0) answer = gui_box_hot(type, c.key.chr);
         } else if (c.op == "wait") {
             os_clock_wait(std::atoi(c.args[0].c_str()));
+        } else if (c.op == "dump") {
+            run_command(c); // the dump shows the box
         } else {
             script_error(c, "a message box is up: answer it first");
         }

@@ -41,7 +41,9 @@
 //   button "Ok"  button #9          clicks the window's child control with that label or id
 //   answer ok|cancel|yes|no         answers the message box that is up. While a box is up only
 //                                   "answer", keys (Enter, Esc and the hot letters act as on the
-//                                   dialog, other keys do nothing) and "wait" may come
+//                                   dialog, other keys do nothing), "wait" and "dump" may come.
+//                                   An answer waits for a box to come up, and so does a dump
+//                                   just before an answer: that dump shows the box
 //   close  minimise  compact        the close request of the system menu; the user makes the
 //                                   window an icon; the system asks to compact memory
 //   restore "CAPTION"  activate "CAPTION"   the user opens the icon of, or activates, that window

@@ -327,7 +327,8 @@ void headless_poll(bool wait) {
 
 } // namespace
 
-const pc_backend pc_backend_headless = {headless_start, headless_stop, headless_poll, headless_idle};
+const pc_backend pc_backend_headless = {headless_start, headless_stop, headless_poll,
+                                         headless_idle,  nullptr,       nullptr};
 
 bool pc_screen_dump(const char* path) {
     std::FILE* f = std::fopen(path, "wb");

@@ -95,6 +95,14 @@ void pc_stop() {
     stopped = true;
 }
 
+void pc_console_lend() {
+    if (started && backend().lend) backend().lend();
+}
+
+void pc_console_take_back() {
+    if (started && backend().take_back) backend().take_back();
+}
+
 void pc_machine_need() {
     if (!started && !stopped) pc_start();
 }

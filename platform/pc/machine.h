@@ -21,6 +21,10 @@ struct pc_backend {
     // The program waits for input and has nothing else to do (the idle call): the headless
     // backend ends the run when its script is out and no key waits.
     void (*idle)();
+    // Another program uses the terminal meanwhile (null: nothing to lend): lend gives back the
+    // user's screen and line discipline, take_back draws the program's screen anew.
+    void (*lend)();
+    void (*take_back)();
 };
 extern const pc_backend pc_backend_headless;
 extern const pc_backend pc_backend_terminal;

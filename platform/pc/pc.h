@@ -28,6 +28,11 @@ void pc_start();
 // again; pc_start does, afresh.
 void pc_stop();
 pc_display_kind pc_display();
+// A command run by the program (or the command interpreter itself) gets the terminal as the
+// user left it: pc_console_lend before it starts, pc_console_take_back when it has ended, which
+// draws the whole screen again. Nothing to do when headless or not started.
+void pc_console_lend();
+void pc_console_take_back();
 
 // ---- Video memory and the video BIOS (interrupt 10h) -------------------------------------------
 

@@ -204,6 +204,7 @@ size_t pc_term_decode(std::string_view s, bool final, pc_term_input* out) {
 namespace {
 
 bool active = false;
+bool lent = false; // a command has the terminal (pc_console_lend)
 struct termios saved_tty;
 bool tty_saved = false;
 char leave_screen[64]; // what gives the terminal's own screen back, for signal handlers
@@ -394,6 +395,7 @@ void terminal_start() {
 }
 
 void terminal_stop() {
+    lent = false;
     if (!active) return;
     write_all(mouse_off, sizeof mouse_off - 1);
     curs_set(1);
@@ -402,15 +404,29 @@ void terminal_stop() {
     if (tty_saved) tcsetattr(0, TCSANOW, &saved_tty);
 }
 
+void terminal_lend() {
+    if (!active) return;
+    terminal_stop();
+    lent = true;
+}
+
+// ncurses comes back from endwin at the next refresh; what the command wrote is gone from our
+// picture of the terminal, so every cell is drawn again.
+void terminal_take_back() {
+    if (!lent) return;
+    lent = false;
+    active = true;
+    resized = 1; // the terminal may have been resized meanwhile
+    refresh();
+    write_all(mouse_on, sizeof mouse_on - 1);
+    show();
+}
+
 // The program looks at the keyboard both while it waits for a key and inside its long loops (the
-// memory check polls), and the two cannot be told apart by what they call. So the terminal is
-// looked at every 2 ms at most, which keeps the loops fast; and only a program that looks more
-// than 300 times a millisecond with nothing drawn and nothing read, which is a key wait and hardly
-// ever a loop with work in it, sleeps until input comes, for 20 ms at most (it cannot draw
-// meanwhile).
+// memory check polls). A look is cheap only when the terminal is looked at every 2 ms at most, so
+// the loops stay fast; the program sleeps only when it says it is idle (the key wait's idle
+// call), until input comes and for 20 ms at most, drawing first.
 int64_t last_look_us = 0;
-int64_t looks = 0;
-uint32_t reads_at_look = 0;
 
 int64_t now_us() {
     timespec t;
@@ -424,21 +440,24 @@ void terminal_poll(bool wait) {
             show();
         return;
     }
-    ++looks;
-    const int64_t now = now_us(), since = now - last_look_us;
-    if (since < 2000) return;
-    const bool spinning = looks * 1000 > 300 * since && pc_kbd_reads() == reads_at_look;
-    looks = 0, last_look_us = now, reads_at_look = pc_kbd_reads();
-    const bool drew = show();
-    take_input(spinning && !drew ? 20 : 0);
+    const int64_t now = now_us();
+    if (now - last_look_us < 2000) return;
+    last_look_us = now;
+    show();
+    take_input(0);
 }
 
-// The looks of the poll already sleep while the program only waits.
-void terminal_idle() {}
+void terminal_idle() {
+    if (!active) return;
+    show();
+    take_input(20);
+    last_look_us = now_us();
+}
 
 } // namespace
 
-const pc_backend pc_backend_terminal = {terminal_start, terminal_stop, terminal_poll, terminal_idle};
+const pc_backend pc_backend_terminal = {terminal_start, terminal_stop,  terminal_poll,
+                                        terminal_idle,  terminal_lend, terminal_take_back};
 
 void pc_term_signal_restore() {
     if (!active) return;

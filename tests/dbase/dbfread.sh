@@ -9,6 +9,9 @@ py=/usr/bin/python3
 [ -x "$py" ] || py=python3
 if ! "$py" -c 'import dbfread' 2>/dev/null; then echo "SKIP: python3-dbfread is not installed"; exit 77; fi
 rm -rf "$scratch" && mkdir -p "$scratch" && cp "$here/dbfread.q" "$scratch/" || exit 1
-(cd "$scratch" && QUAX_DISPLAY=headless timeout 60 "$program" dbfread.q >/dev/null 2>stderr) || {
+# quaxwin shows the exit message in a message box, which the key script answers.
+keys=
+if [ "$(basename "$program")" = quaxwin ]; then printf 'answer ok\n' >"$scratch/keys"; keys=keys; fi
+(cd "$scratch" && QUAX_DISPLAY=headless QUAX_KEYS=$keys timeout 60 "$program" dbfread.q >/dev/null 2>stderr) || {
     echo "FAIL: the program ended with status $?"; cat "$scratch/stderr"; exit 1; }
 cd "$scratch" && exec "$py" "$here/dbfread_check.py"

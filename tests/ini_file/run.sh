@@ -11,18 +11,24 @@ trap 'rm -rf "$dir"' EXIT
 cp "$program" "$dir/$name"
 cd "$dir"
 fail() { echo "FAIL: $*"; exit 1; }
+# A fatal error at start-up: quaxdos prints it on the console; quaxwin shows it in a message box,
+# which the key script answers after dumping it.
+keys=
+if [ "$name" = quaxwin ]; then printf 'dump box.txt\nanswer ok\n' >keys.txt; keys=keys.txt; fi
+said() { if [ "$name" = quaxwin ]; then cat box.txt; else cat err.txt; fi; }
 
 QUAX_DISPLAY=headless "./$name" >out.txt 2>err.txt; status=$?
 [ "$status" -eq 0 ] || fail "no INI file: status $status, stderr: $(cat err.txt)"
 cmp "$name.ini" "$expected" || fail "the default INI file differs from $expected"
 
 printf 'Multiuser=No\r\nColour=red\r\n' >"$name.ini"
-QUAX_DISPLAY=headless "./$name" >out.txt 2>err.txt; status=$?
+QUAX_DISPLAY=headless QUAX_KEYS=$keys "./$name" >out.txt 2>err.txt; status=$?
 [ "$status" -eq 1 ] || fail "bad INI line: status $status"
-grep -q 'INI: unknown command: Colour=red' err.txt || fail "bad INI line: stderr was: $(cat err.txt)"
+said | grep -q 'INI: unknown command: Colour=red' || fail "bad INI line: the program said: $(said)"
 
 printf '+Normal=Purple/Black\r\n' >"$name.ini"
-QUAX_DISPLAY=headless "./$name" >out.txt 2>err.txt; status=$?
+rm -f box.txt
+QUAX_DISPLAY=headless QUAX_KEYS=$keys "./$name" >out.txt 2>err.txt; status=$?
 [ "$status" -eq 1 ] || fail "bad colour: status $status"
-grep -q 'INI: Unknown color purple' err.txt || fail "bad colour: stderr was: $(cat err.txt)"
+said | grep -q 'INI: Unknown color purple' || fail "bad colour: the program said: $(said)"
 echo ok

@@ -12,6 +12,8 @@
 #   expect/     files that must exist afterwards with exactly these bytes (names without case)
 #   env         settings for the run, one NAME=VALUE a line
 #   keys        a key script (QUAX_KEYS); screen: the screen dump expected at exit (QUAX_SCREEN)
+#   shown_has   lines that must each appear in the screen dumps the key script made ("dump FILE"),
+#               for what a message box showed when the whole dump is no fixed text
 #   only        the programs the case is for, one per line; default both
 #   skip        the reason the case cannot run yet: it is reported as skipped (status 77)
 # A case with folders step1, step2, ... runs each step in turn in the same scratch directory; a
@@ -20,7 +22,7 @@ set -u
 program=$(realpath "$1") case_dir=$(realpath "$2") scratch=$3
 name=$(basename "$case_dir")
 prog_name=$(basename "$program")
-control='^(args|env|status|stdout|stderr_has|expect|keys|screen|only|skip|step[0-9]+)(\.quax(dos|win))?$'
+control='^(args|env|status|stdout|stderr_has|shown_has|expect|keys|screen|only|skip|step[0-9]+)(\.quax(dos|win))?$'
 
 pick() { # the file NAME of a folder, its form for this program first
     if [ -e "$1/$2.$prog_name" ]; then echo "$1/$2.$prog_name"; elif [ -e "$1/$2" ]; then echo "$1/$2"; fi
@@ -74,6 +76,16 @@ run_step() { # folder, label, step number
             [ -z "$line" ] && continue
             grep -qF -- "$line" "$scratch/.stderr" || fail "$label" "standard error lacks: $line"
         done < "$has"
+    fi
+    local shown; shown=$(pick "$dir" shown_has)
+    if [ -n "$shown" ]; then
+        local dumps=()
+        [ -n "$keys" ] && mapfile -t dumps < <(grep -oE '(^|[[:space:]])dump[[:space:]]+[^[:space:]]+' "$keys" |
+                                             awk '{print $2}' | sed "s|^\([^/]\)|$scratch/\1|")
+        while IFS= read -r line; do
+            [ -z "$line" ] && continue
+            cat "${dumps[@]}" /dev/null 2>/dev/null | grep -qF -- "$line" || fail "$label" "no dump shows: $line"
+        done < "$shown"
     fi
     if [ -n "$screen" ] && ! cmp -s "$screen" "$scratch/.screen"; then
         fail "$label" "screen differs:"; diff "$screen" "$scratch/.screen" | head -20

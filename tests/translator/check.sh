@@ -81,8 +81,10 @@ no_templates)
     cp "$program" proj.q
     echo "an older translation" >proj.c
     echo "the source's backup" >proj.bak
-    bin/$(basename "$quaxdos") -T proj.q >out 2>err
-    grep -qF 'File "QUAXFNCS.DAT" not found' err || fail "no error 333 on stderr"
+    # The error is shown in a message box, which the key script dumps and answers.
+    printf 'wait 100000\ndump box.txt\nenter_key\n' >keys
+    QUAX_KEYS=keys bin/$(basename "$quaxdos") -T proj.q >out 2>err
+    grep -qF 'File "QUAXFNCS.DAT" not found' box.txt || fail "no error 333 in a message box"
     [ "$(cat proj.c)" = "an older translation" ] || fail "the C file changed"
     [ "$(cat proj.bak)" = "the source's backup" ] || fail "the backup was overwritten"
     [ -e proj.def ] && fail "a .def file was written"

@@ -27,6 +27,6 @@ void disp_reshow_cursor();
 long QuaxWndProc(gui_handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam);
 // The first native control (button, check box, radio button) of a window on a screen row that
 // overlaps count cells from col: its first column and its width in cells; false when none (the
-// field list's; window/win/field_controls_stub.cpp until it is built).
+// field list's, window/win/controls.cpp).
 bool fld_native_control_at(const window_record* w, int16_t row, int16_t col, int16_t count,
                            int16_t* first, int16_t* cols);

@@ -15,7 +15,7 @@ uint16_t qwin_hInstance = 0;
 uint16_t qwin_hPrevInstance = 0;
 }
 
-// The message box of the display layer (window/win/message_box_stub.cpp until it is built).
+// The message box of the display layer (window/win/message_box.cpp).
 void win_message_box(const char* text, const char* caption);
 
 void quaxinit(int /*argc*/, char** /*argv*/, const char* arguments) {

@@ -21,9 +21,8 @@ void win_minimise_all();
 void win_minimise_chain(window_record* w);
 
 // What commands need of menus and fields: the native menu command with this id run (true when
-// one was found), a click on a native control turned into its key (the field list's;
-// window/win/command_seams_stub.cpp until it is built), and the hot letters of the current
-// window's native bar.
+// one was found), a click on a native control turned into its key (window/win/controls.cpp), and
+// the hot letters of the current window's native bar.
 bool menu_wm_command(int16_t id);
 void fld_wm_command(gui_handle control);
 bool menu_is_bar_hot_letter(uint8_t c);

@@ -127,6 +127,30 @@ quaxptr far pascal blocks_start(quaxptr n)
         }
       }
 
+/*  If total = 7 */
+    if (qmath((quaxptr)&total, "==", itoq(7), EOL))
+      {}
+
+/*  total = total + 1 */
+    qnearcpy((quaxnear)&total,qmath((quaxptr)&total, "+", itoq(1), EOL));
+
+/*  Switch total */
+    quaxcpy(&qswitchvalue,qmemptr((quaxptr)&total));
+      {
+
+/*    Case 8 */
+      if (qmath((quaxptr)&qswitchvalue,"==", itoq(8),EOL))
+        {}
+
+/*    Else */
+      else
+        {
+
+/*      total = 1 */
+        qnearcpy((quaxnear)&total,itoq(1));
+        }
+      }
+
 /*  Win:Add */
     {
     unchar *qtxt[]={

@@ -17,6 +17,12 @@ blocks:start n
       total = 5
     Else
       total = 9
+  If total = 7
+  total = total + 1
+  Switch total
+    Case 8
+    Else
+      total = 1
   Win:Add
     title:"Blocks"
   Return total

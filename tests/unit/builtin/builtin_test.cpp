@@ -146,11 +146,16 @@ std::string lower(std::string s) {
 
 TEST_F(Builtins, EveryCoreBuiltInIsRegisteredInOrderWithItsCount) {
     ASSERT_EQ(std::size(core_table), 190u);
-    ASSERT_EQ(builtin_count(), 190u);
+    // The language-written modules register first, the hot keys leading; the core comes last.
+    ASSERT_GE(builtin_count(), 190u);
+    const uint32_t modules = builtin_count() - 190u;
+    if (modules) {
+        EXPECT_STREQ(builtin_name(1), "hotkey:alt_f12_key");
+    }
     for (size_t i = 0; i < std::size(core_table); i++) {
         const core_entry& c = core_table[i];
         const std::string name = lower(std::string(c.class_name) + ":" + c.method);
-        EXPECT_EQ(builtin_name(static_cast<uint32_t>(i + 1)), name) << i;
+        EXPECT_EQ(builtin_name(static_cast<uint32_t>(modules + i + 1)), name) << i;
         EXPECT_EQ(count_of(*c.class_name ? c.class_name : nullptr, c.method), c.count) << name;
     }
 }
@@ -182,11 +187,11 @@ TEST_F(Builtins, SevenHandlersServeSeveralNames) {
 }
 
 TEST_F(Builtins, TheCoreRegistersOnce) {
-    EXPECT_EQ(builtin_count(), 190u);
+    const uint32_t registered = builtin_count();
     EXPECT_EQ(qdefined("module:zzhotkey"), 0);
     EXPECT_EQ(qdefined("module:zzhotkey"), 1);
     qmethodload();
-    EXPECT_EQ(builtin_count(), 190u);
+    EXPECT_EQ(builtin_count(), registered) << "the modules and the core, each once";
 }
 
 TEST_F(Builtins, AHandlerRunsWithItsArguments) {
@@ -207,10 +212,10 @@ TEST_F(Builtins, AHandlerRunsWithItsArguments) {
 
 TEST_F(Builtins, AHandlerNotBuiltYetNamesItsBuiltIn) {
     builtin_hit hit{};
-    ASSERT_TRUE(builtin_lookup(stoq("trace"), stoq("on"), &hit));
+    ASSERT_TRUE(builtin_lookup(stoq("win"), stoq("srch"), &hit));
     EXPECT_EQ(builtin_call(&hit, nullptr, 0), nullptr);
     EXPECT_EQ(err_number, 712);
-    EXPECT_NE(std::string(err_message).find("Trace:On"), std::string::npos) << err_message;
+    EXPECT_NE(std::string(err_message).find("Win:Srch"), std::string::npos) << err_message;
 }
 
 TEST_F(Builtins, DeclaredClassesAndBuiltInsNeverMeet) {

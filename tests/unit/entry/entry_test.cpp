@@ -46,7 +46,16 @@ namespace {
 char arg0[] = "quaxdos";
 char* argv1[] = {arg0, nullptr};
 
-[[noreturn]] void run_to_end() { std::exit(quaxmain(1, argv1, nullptr)); }
+// The fatal box, as these tests read it: its title and text on the error output.
+int box_to_stderr(const char* title, const char* text, const char*) {
+    std::fprintf(stderr, "%s\n%s\n", title ? title : "", text ? text : "");
+    return 1;
+}
+
+[[noreturn]] void run_to_end() {
+    err_box_hook = box_to_stderr;
+    std::exit(quaxmain(1, argv1, nullptr));
+}
 
 std::string read_file(const std::string& name) {
     std::ifstream in(name);

@@ -1,7 +1,10 @@
 // quaxwin's start-up and end: the "args" member from the one command string, and the exit
 // message shown in a box titled "Message" while the exit command never runs.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include "core/entry.h"
 #include "core/error.h"
@@ -9,7 +12,7 @@
 #include "platform/os/path.h"
 
 namespace {
-std::string args_seen, args_after_reinit, box;
+std::string args_seen, args_after_reinit;
 const char* act_command = nullptr;
 } // namespace
 
@@ -20,8 +23,13 @@ void debugger_start() {
 void global_set_text(const char* member, const char* text) {
     if (std::string(member) == "args") args_seen = text ? text : "";
 }
-void win_message_box(const char* text, const char* caption) {
-    box = std::string(caption) + "|" + text;
+// The box as the headless display dumped it while it was up, or "" when none was.
+const std::string box_file = ::testing::TempDir() + "entry_win_box.txt";
+std::string box_dumped() {
+    std::ifstream in(box_file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 namespace {
@@ -41,12 +49,19 @@ TEST(EntryWin, ArgsFromTheCommandStringAndAfterReinitialisation) {
 
 TEST(EntryWin, ExitMessageInABoxAndTheCommandNeverRuns) {
     // With a command: no box, no command; the status is the exit code.
+    std::remove(box_file.c_str());
+    const std::string keys = ::testing::TempDir() + "entry_win_keys.txt";
+    std::ofstream(keys) << "dump " << box_file << " answer ok\n";
+    setenv("QUAX_KEYS", keys.c_str(), 1);
     act_command = "exit 42";
-    EXPECT_EXIT(std::exit(quaxmain(0, nullptr, "") == 5 && box.empty() ? 0 : 3),
+    EXPECT_EXIT(std::exit(quaxmain(0, nullptr, "") == 5 && box_dumped().empty() ? 0 : 3),
                 ::testing::ExitedWithCode(0), "");
     act_command = nullptr;
-    EXPECT_EXIT(std::exit(quaxmain(0, nullptr, "") == 5 && box == "Message|See you" ? 0 : 3),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(std::exit(quaxmain(0, nullptr, "") == 5 ? 0 : 3), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(box_dumped(), "box \"Message\" ok\n  See you\n");
+    unsetenv("QUAX_KEYS");
+    std::remove(box_file.c_str());
+    std::remove(keys.c_str());
 }
 
 } // namespace

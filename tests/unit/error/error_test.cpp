@@ -1,5 +1,6 @@
 // Raising, holding and reporting errors, the fatal path of quaxdos, and the exit request.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <string>
 #include "core/error.h"
 #include "core/fileio.h"
@@ -13,6 +14,13 @@ extern bool (*event_stub_handler)(const char* method, const char* type);
 
 namespace {
 
+// The box of an error, as these tests read it: its title and text on the error output.
+int box_to_stderr(const char* title, const char* text, const char*) {
+    std::fprintf(stderr, "%s\n%s\n", title ? title : "", text ? text : "");
+    std::fflush(stderr);
+    return 1;
+}
+
 struct ErrorTest : testing::Test {
     void SetUp() override {
         interpreter_state = startup_complete;
@@ -21,6 +29,7 @@ struct ErrorTest : testing::Test {
         exit_code = 0;
         run_line_text = nullptr;
         event_stub_handler = nullptr;
+        err_box_hook = box_to_stderr;
         err_clear();
     }
 };

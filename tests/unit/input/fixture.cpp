@@ -40,7 +40,7 @@ void InputField::TearDown() {
     quax_return_tf = 0;
 }
 
-void InputField::open(int16_t len, int16_t wid, std::initializer_list<const char*> text) {
+void InputField::open(int16_t len, int16_t wid, std::initializer_list<const char*> text, const char* flrco) {
     quax* top = nullptr;
     for (const char* l : text) {
         quax* line = text_append_line(l, top);
@@ -48,7 +48,7 @@ void InputField::open(int16_t len, int16_t wid, std::initializer_list<const char
     }
     quax kept{};
     quaxcpy(&kept, top);
-    win_create(2, 3, len, wid, -1, nullptr, "Field", nullptr, "l", top ? &kept : nullptr);
+    win_create(2, 3, len, wid, -1, nullptr, "Field", nullptr, flrco, top ? &kept : nullptr);
     w = cur_window;
 }
 

@@ -16,8 +16,8 @@ struct InputField : RecordFiles {
     void SetUp() override;
     void TearDown() override;
     // A window of len rows and wid columns at row 2, column 3 of the screen, with a text of these
-    // lines (none: no text of its own).
-    void open(int16_t len, int16_t wid, std::initializer_list<const char*> text = {});
+    // lines (none: no text of its own) and the justification.
+    void open(int16_t len, int16_t wid, std::initializer_list<const char*> text = {}, const char* flrco = "l");
     // A field kept after the call (Line:Out on a window that has an input record already).
     void field(int16_t row, int16_t col, int16_t len, int16_t wid, const char* value = nullptr);
     input_record* in() const { return w ? w->input : nullptr; }

@@ -4,6 +4,7 @@
 #include <string>
 #include "tests/unit/input/fixture.h"
 #include "core/job.h"
+#include "core/memory.h"
 #include "lang/element.h"
 #include "lang/text.h"
 #include "window/keyboard.h"
@@ -51,8 +52,10 @@ TEST_F(InputField, EditingAOneRowLine) {
         {"delete", "hello", 1, nullptr, -2, "hlo", 0, "hlo   "},
         {"delete past the end", "abc", 2, nullptr, -5, "ab", 0, "ab    "},
         {"delete after the end", "abc", 5, nullptr, -1, "abc", 0, "abc   "},
-        {"insert at the longest line", std::string(511, 'a'), 508, nullptr, 5,
+        {"insert at the longest line", std::string(508, 'a'), 508, nullptr, 5,
          std::string(508, 'a') + "   ", 503, "aaaaa "},
+        {"insert that would push characters out", std::string(511, 'a'), 500, nullptr, 1,
+         std::string(511, 'a'), 495, "aaaaaa"},
         {"type at the longest line", std::string(510, 'a'), 510, "xy", 0, std::string(510, 'a') + "x", 505,
          "aaaaax"},
     };
@@ -73,6 +76,9 @@ TEST_F(InputField, EditingAOneRowLine) {
             inp_show_line();
         }
         EXPECT_EQ(edit_line(), c.line) << c.name;
+        // Only a refused insertion leaves the line as it was, with error 333.
+        EXPECT_EQ(err_number, c.shift > 0 && c.line == c.start ? 333 : 0) << c.name;
+        err_clear();
         EXPECT_EQ(in()->view_col, c.view_col) << c.name;
         EXPECT_EQ(row(1).substr(2, 6), c.shown) << c.name;
         EXPECT_EQ(row(1).substr(8), std::string(12, ' ')) << c.name << ": nothing past the field";
@@ -278,4 +284,71 @@ TEST_F(InputField, LineInpEditsUntilAKeyThatIsNoCharacter) {
     EXPECT_EQ(row(0).substr(0, 4), "x y ");
     EXPECT_EQ(kbd_pop_key(), 'z') << "the keys after the one that ended the edit wait";
     kbd_flush();
+}
+
+TEST_F(InputField, AWindowTextScrolledSidewaysIsShownThroughAField) {
+    open(2, 20, {"0123456789abcdefghijklmnopqrstuvwxyz", "second"}, "o");
+    win_goto_col(25);
+    ASSERT_NE(in(), nullptr) << "made over the window's text";
+    EXPECT_EQ(in()->view_col, w->coloff);
+    EXPECT_EQ(in()->inplen, 2);
+    EXPECT_EQ(row(0), std::string("0123456789abcdefghijklmnopqrstuvwxyz").substr(w->coloff, 20));
+    win_delete();
+
+    open(2, 20, {"one", "two", "three"});
+    win_goto_row(4, false);  // scrolled down: the cells are what it shows
+    EXPECT_EQ(in(), nullptr);
+}
+
+// The edit line never passes its longest line: a reservation above 512 is refused, a join that
+// would pass it is not made, and a stored line longer than it keeps its rest when stored again.
+TEST_F(InputField, TheLongestLineIsNeverPassed) {
+    const std::string long_line = std::string(500, 'a');
+    const std::string longer = std::string(520, 'c') + "end";
+    input_record r{};
+    EXPECT_TRUE(inp_reserve(100, &r));
+    EXPECT_EQ(r.capacity, 110);
+    EXPECT_FALSE(inp_reserve(513, &r));
+    EXPECT_EQ(err_number, 333);
+    EXPECT_EQ(r.capacity, 110) << "the buffer keeps its size";
+    mem_far_free(r.buffer, "test");
+    err_clear();
+
+    // Without justification the lines are not wrapped at the field's edge.
+    open(3, 20, {long_line.c_str(), std::string(50, 'b').c_str(), longer.c_str()}, "o");
+    field(1, 1, 3, 20);
+    ASSERT_NE(in(), nullptr);
+    err_clear();  // the third line was too long for the edit line
+
+    cursor_at(500);
+    inp_shift_chars(-1);  // at the end of the first line: 550 characters would not fit
+    EXPECT_EQ(edit_line(), long_line);
+    EXPECT_EQ(lines().size(), 3u);
+
+    win_goto_row(2, false);
+    EXPECT_EQ(err_number, 333);
+    err_clear();
+    EXPECT_EQ(edit_line().size(), 511u);
+    cursor_at(0);
+    inp_shift_chars(-2);
+    inp_put_text("X");
+    win_goto_row(1, false);  // stores the line
+    EXPECT_EQ(lines()[2], "X" + longer.substr(3)) << "the rest past the edit line is kept";
+    win_goto_row(2, false);
+    cursor_at(1);
+    inp_put_text("Y");
+    win_goto_row(1, false);
+    EXPECT_EQ(lines()[2], "XY" + longer.substr(4)) << "and kept again";
+}
+
+TEST_F(InputField, CopyingATextOverTheFieldsTextUndoesTheRecordedLineShifts) {
+    open(3, 20, {"one", "two"});
+    field(1, 1, 3, 20);
+    inp_insert_lines(1);
+    inp_insert_lines(-1);
+    ASSERT_EQ(in()->insert_count, 4);
+    inp_replay_inserts(stoq("another value"));
+    EXPECT_EQ(in()->insert_count, 4) << "not the window's text: kept";
+    inp_replay_inserts(&job_slot_current->window_texts[w->number]);
+    EXPECT_EQ(in()->insert_count, 0);
 }

@@ -1,6 +1,7 @@
 #include "tests/unit/interp/fixture.h"
 #include <cstring>
 #include <strings.h>
+#include "core/error.h"
 #include "core/memory.h"
 #include "lang/builtin.h"
 #include "lang/parse.h"
@@ -22,7 +23,7 @@ void interp_clear_said() {
     if (video.screen_rows <= 0) video.screen_rows = 25, video.screen_cols = 80;
     win_create(1, 1, 20, 78, -1, nullptr, "Interp", nullptr, nullptr, nullptr);
 }
-int msg_box_text(const char* title, const char* text, const char*) {
+static int note_box(const char* title, const char* text, const char*) {
     interp_boxes += std::string(title ? title : "") + ": " + (text ? text : "") + "|";
     return 1;
 }
@@ -46,6 +47,7 @@ void Interp::SetUp() {
     run_push_first_frame();
     interp_clear_said();
     interp_boxes.clear();
+    err_box_hook = note_box;
 }
 
 void Interp::TearDown() {

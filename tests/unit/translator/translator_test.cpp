@@ -99,10 +99,19 @@ struct Translator : ::testing::Test {
         }
         return out;
     }
+    // The statement written for line `at`, without the empty block a statement word with no
+    // block of its own gets.
+    std::string statement_at(std::vector<std::string> text, uint16_t at) {
+        std::vector<std::string> out = lines_for(text, at);
+        if (!out.empty() && out.back().find_first_not_of(' ') != std::string::npos &&
+            out.back().substr(out.back().find_first_not_of(' ')) == "{}")
+            out.pop_back();
+        return out.empty() ? "(nothing)" : out.back();
+    }
     // The one statement written for a line indented by 2.
     std::string statement(const char* text) {
-        std::vector<std::string> out = lines_for({std::string("  ") + text});
-        return out.empty() ? "(nothing)" : out.back().substr(out.back().find_first_not_of(' '));
+        std::string s = statement_at({std::string("  ") + text}, 0);
+        return s.substr(s.find_first_not_of(' '));
     }
 };
 
@@ -194,11 +203,11 @@ TEST_F(Translator, SwitchAndCaseGroups) {
     param("x");
     std::vector<std::string> text = {"  Switch x", "    Case 1", "      x = 1", "    Case 2", "    Case 3",
                                      "      x = 2", "    Case 4"};
-    EXPECT_EQ(lines_for(text, 0).back(), "    quaxcpy(&qswitchvalue,qmemptr(x));");
-    EXPECT_EQ(lines_for(text, 1).back(), "      if (qmath((quaxptr)&qswitchvalue,\"==\", itoq(1),EOL))");
-    EXPECT_EQ(lines_for(text, 3).back(), "      else if ((qmath((quaxptr)&qswitchvalue,\"==\", itoq(2),EOL))");
-    EXPECT_EQ(lines_for(text, 4).back(), "      || (qmath((quaxptr)&qswitchvalue,\"==\", itoq(3),EOL)))");
-    EXPECT_EQ(lines_for(text, 6).back(), "      else if (qmath((quaxptr)&qswitchvalue,\"==\", itoq(4),EOL))");
+    EXPECT_EQ(statement_at(text, 0), "    quaxcpy(&qswitchvalue,qmemptr(x));");
+    EXPECT_EQ(statement_at(text, 1), "      if (qmath((quaxptr)&qswitchvalue,\"==\", itoq(1),EOL))");
+    EXPECT_EQ(statement_at(text, 3), "      else if ((qmath((quaxptr)&qswitchvalue,\"==\", itoq(2),EOL))");
+    EXPECT_EQ(statement_at(text, 4), "      || (qmath((quaxptr)&qswitchvalue,\"==\", itoq(3),EOL)))");
+    EXPECT_EQ(statement_at(text, 6), "      else if (qmath((quaxptr)&qswitchvalue,\"==\", itoq(4),EOL))");
 }
 
 TEST_F(Translator, TextBlockOfACall) {

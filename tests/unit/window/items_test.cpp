@@ -63,7 +63,7 @@ TEST_F(WindowTest, WhichContentsAreInlineItems) {
     };
     for (const content& c : cases)
         EXPECT_EQ(win_inline_item(false, writer, c.text), c.item) << c.text;
-    EXPECT_EQ(written, "") << "without field items nothing is shown";
+    EXPECT_NE(written.find("Ok"), std::string::npos) << "an inline button shows its label";
 }
 
 } // namespace

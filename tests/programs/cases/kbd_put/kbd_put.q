@@ -7,7 +7,7 @@ kbd_put:start
   out = "hit " + Kbd:Hit()
   Kbd:Put("aB")
   Kbd:Put("no_such_key")
-  Kbd:Put("alt_x_key")
+  Kbd:Put("alt_y_key")
   Kbd:Put("Esc_key")
   out = out + " " + Kbd:Hit() + ":"
   k = Kbd:Get()

@@ -1,0 +1,36 @@
+// The message boxes of quaxwin: native message boxes of the window system, owned by the current
+// window; the exit message of Quax:Exit and the fatal error come this way too.
+#include <string>
+#include "core/memory.h"
+#include "platform/gui/gui.h"
+#include "window/magic.h"
+#include "window/msgbox.h"
+#include "window/window.h"
+
+namespace {
+
+std::string expanded(bool expand, const char* text) {
+    char* e = magic_expand(expand, text ? text : "");
+    std::string out = e ? e : "";
+    if (e) mem_far_free(e, "MMS");
+    return out;
+}
+
+} // namespace
+
+bool msg_box_form(uint8_t box_type, bool error, const char* title, quax* text, bool expand) {
+    const std::string body = msg_text_lines(text, expand);
+    uint16_t type = box_type == MSG_CANCEL ? GUI_MB_OKCANCEL
+                    : box_type == MSG_YES  ? GUI_MB_YESNO
+                    : box_type == MSG_NO   ? GUI_MB_YESNO | GUI_MB_DEFBUTTON2
+                                           : GUI_MB_OK;
+    if (error) type |= GUI_MB_ICONEXCLAMATION;
+    win_load_current();
+    const gui_handle owner = cur_window ? static_cast<gui_handle>(cur_window->hwnd) : 0;
+    const int answer = gui_message_box(owner, body, expanded(expand, title), type);
+    return answer == GUI_ID_OK || answer == GUI_ID_YES;
+}
+
+void win_message_box(const char* text, const char* caption) {
+    gui_message_box(0, text ? text : "", caption ? caption : "", GUI_MB_OK | GUI_MB_ICONEXCLAMATION);
+}
