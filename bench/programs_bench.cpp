@@ -70,7 +70,9 @@ std::string run_program(const fs::path& dir, const std::string& name) {
 }
 
 void program(benchmark::State& state, const std::string& name) {
-    fs::path scratch = fs::temp_directory_path() / ("quax_bench_" + std::to_string(getpid()));
+    // Beside the binary, not in a crowded /tmp: every name the system opens is looked up there
+    // without regard to case, which lists the directories on the way.
+    fs::path scratch = interpreter().parent_path() / ("bench_scratch_" + std::to_string(getpid()));
     std::string expected = name == "hello" ? "hello\n" : read_file(programs_dir() / (name + ".out"));
     for (auto _ : state) {
         state.PauseTiming();
