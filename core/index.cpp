@@ -43,7 +43,14 @@ void put_key_value(index_entry* e, uint32_t offset, quax* v, bool lower) {
             return;
         }
     }
+    quax own{};
     if (is_long(v)) {
+        // A permanent word (a registered method's name) is shared by every cache that holds it:
+        // the key names its record through a copy, and the word keeps its own kind and place.
+        if (v->kind & QK_PERMANENT) {
+            quaxcpy(&own, v);
+            v = &own;
+        }
         v->kind &= static_cast<uint8_t>(~QK_STORED);
         idx_store_long_value(v);
     }

@@ -10,6 +10,7 @@
 #include "core/job.h"
 #include "core/memory.h"
 #include "core/runstate.h"
+#include "core/store.h"
 #include "core/value.h"
 #include "lang/text.h"
 
@@ -176,6 +177,9 @@ int store_find_reference(const char* letters, quax* v, quax* s) {
 
     const bool v_stored = !(v->kind & QK_INDIRECT);
     const void* v_identity = v_stored ? nullptr : memory_identity(v);
+    // A copy made while the record was still in memory reaches its resident copy directly: it
+    // is a reference too, or deleting the record would leave that copy pointing at freed memory.
+    const quax* v_resident = v_stored && q_is_record(v) ? store_resident(v) : nullptr;
     std::vector<quax*> pending{first};
     std::unordered_set<quax*> seen{first};
     while (!pending.empty()) {
@@ -189,8 +193,10 @@ int store_find_reference(const char* letters, quax* v, quax* s) {
             if (x->size <= 8) continue;
             bool match;
             if (v_stored)
-                match = !(x->kind & QK_INDIRECT) && (any_record || same_record(x, v)) &&
-                        ((any_file && q_is_record(x)) || addr_file(x) == addr_file(v));
+                match = (!(x->kind & QK_INDIRECT) && (any_record || same_record(x, v)) &&
+                         ((any_file && q_is_record(x)) || addr_file(x) == addr_file(v))) ||
+                        (v_resident && (x->kind & QK_INDIRECT) && q_is_record(x) &&
+                         q_target(x) == v_resident);
             else
                 match = (x->kind & QK_INDIRECT) && memory_identity(x) == v_identity;
             if (match) {

@@ -268,7 +268,7 @@ static bool pack_mark(pack_bitmap& map, int32_t total, std::unordered_map<int32_
         record_header h = head_of(store_buffer());
         if (!is_store_record(h)) continue;
         if (is_text_page(h)) {
-            if (h.page != 0) later_pages.emplace_back(a.block, h.extra);
+            if (h.page != 0) later_pages.emplace_back(int32_t{a.block}, int32_t{h.extra});
             continue;
         }
         pack_progress(a.block);
@@ -279,7 +279,7 @@ static bool pack_mark(pack_bitmap& map, int32_t total, std::unordered_map<int32_
         }
         uint8_t* buf = store_buffer();
         h = head_of(buf);
-        if (is_array_block(h)) array_blocks.emplace_back(block, h.extra);
+        if (is_array_block(h)) array_blocks.emplace_back(block, int32_t{h.extra});
         const uint16_t count = stored_count(buf, h);
         for (uint16_t i = 0; i < count; i++) {
             word_entry e;

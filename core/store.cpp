@@ -208,6 +208,15 @@ static uint32_t structure_length(const line_record* r) {
     return STORE_ENTRIES_AT + uint32_t{r->count} * sizeof(word_entry) + text;
 }
 
+// The record is written with its references to the structure itself cleared (the loader puts
+// them back); the structure in memory keeps them.
+static void restore_self_references(quax* h) {
+    line_record* r = line_of(h);
+    word_entry* e = line_entries(r);
+    for (int i = 0; e && i < r->count; i++)
+        if (e[i].flags & WE_SELF) quaxcpy(&e[i].value, h);
+}
+
 void store_write_structure(bool cache, quax* s) {
     quax* h = store_resident(s);
     if (!h || !q_is_record(h)) return;
@@ -284,9 +293,11 @@ void store_write_structure(bool cache, quax* s) {
         // Nothing was written (the record layer has said why): the structure stays changed.
         if (fresh) keep_in_memory(h);
         line_of(h)->flags |= LR_CHANGED;
+        restore_self_references(h);
         return;
     }
     q_set_addr(h, a);
+    restore_self_references(h);
     if (fresh) {
         if (cache) cache_add('r', h);
         rule_update_object_keys('a', h);

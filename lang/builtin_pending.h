@@ -20,11 +20,13 @@
 #include "lang/time.h"
 #include "lang/trace.h"
 #include "tools/translate.h"
+#include "window/block.h"
 #include "window/input.h"
 #include "window/keyboard.h"
 #include "window/msgbox.h"
 #include "window/print.h"
 #include "window/report.h"
+#include "window/search.h"
 #include "window/window.h"
 
 #define BUILTIN_PARAMS_0
@@ -36,10 +38,7 @@
 #define BUILTIN_PARAMS_7 quax*, quax*, quax*, quax*, quax*, quax*, quax*
 
 // X(handler, name in the error, argument count)
-#define BUILTIN_PENDING(X)                                                                        \
-    X(win_builtin_block, "Win:Block", 2)                                                          \
-    X(win_builtin_repl, "Win:Repl", 3)                                                            \
-    X(win_builtin_srch, "Win:Srch", 2)
+#define BUILTIN_PENDING(X)
 
 #define BUILTIN_DECLARE_PENDING(handler, name, count) quax* handler(BUILTIN_PARAMS_##count);
 BUILTIN_PENDING(BUILTIN_DECLARE_PENDING)

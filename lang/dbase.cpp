@@ -70,6 +70,12 @@ bool dbase_read_header(bool append, data_file_record* r) {
     }
     uint8_t head[DBASE_HEADER];
     std::memcpy(head, b, sizeof head);
+    // A header shorter than its own 32 bytes and terminator, or records of no length, would put
+    // records over the header or read the header as a record.
+    if (get16(head + 8) < DBASE_HEADER + 1 || get16(head + 10) == 0) {
+        err_raise(222, "File", r->name, "is not dBase III");
+        return false;
+    }
     r->header_length = get16(head + 8);
     r->record_length = get16(head + 10);
     if (!append) return true;

@@ -8,6 +8,7 @@
 #include "core/line.h"
 #include "core/memory.h"
 #include "core/recfile.h"
+#include "core/release.h"
 #include "core/store.h"
 #include "core/util.h"
 #include "lang/dbase.h"
@@ -82,6 +83,20 @@ uint32_t map_record_length(const data_file_record* r) {
     if (!r->first_field) return 0;
     const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(r->map_type[0])));
     return c == 'f' || c == 's' || c == '3' ? r->record_length : 0;
+}
+
+// The class name kept by a data-file record: a permanent value of its own, stored in the swap file
+// when it is long. The interned word is not used: it is the string cache's entry, which method
+// searches of the project's file rewrite in place, and a long one that the swap file holds too
+// was then freed by a memory flush under the record cache.
+quax* class_word(const std::string& name) {
+    const auto n = static_cast<uint8_t>(std::min<size_t>(name.size() + 1, 255));
+    if (n <= 8) return val_intern_word(name.c_str());
+    quax* v = val_alloc(n, QK_TEXT | QK_SUB | QK_INDIRECT, "Map Class", name.substr(0, n - 1).c_str());
+    if (!v) return nullptr;
+    store_save_at_level(1, v);
+    v->kind |= QK_PERMANENT;
+    return v;
 }
 
 int32_t level_of(quax* level) { return val_get_int(val_resolve(level)); }
@@ -388,7 +403,7 @@ quax* file_builtin_map(quax* file, quax* level, quax* type, quax* class_name, qu
     if (!r) return nullptr;
     const std::string c = lower(arg_text(class_name));
     r->class_name = {};
-    if (!c.empty()) quaxcpy(&r->class_name, val_intern_word(c.c_str()));
+    if (!c.empty()) quaxcpy(&r->class_name, class_word(c));
     std::snprintf(r->map_type, sizeof r->map_type, "%.5s", t.c_str());
     if (same_text(r->map_type, "dbase")) r->map_type[0] = '3';
     free_fields(r);
@@ -565,13 +580,32 @@ quax* file_builtin_save(quax* file, quax* text) {
     data_file_record* r = record_for(run_depth, file);
     if (!r || !fmap_open("wt", "w+t", r) || !fio_seek(r->handle, 0, 0)) return nullptr;
     bool ok = true;
+    if (q_is_record(top)) {
+        // Stored (in the swap file when it is held in memory) and read back page by page, with a
+        // memory check after each: a long text never has to fit in the record cache line by line.
+        if (line_in_memory(top)) store_save_at_level(1, top);
+        else store_save_value(top);
+    }
     if (!q_is_record(top)) {
         ok = fio_write_line(r->handle, qtos(top));
-    } else {
+    } else if (line_in_memory(top)) { // no swap file to store it in: the lines as they are
         for (quax* l = top; l && ok; l = text_get_next(l)) {
             line_record* lr = line_get(l);
             const char* s = lr ? line_text(lr) : nullptr;
             ok = fio_write_line(r->handle, s ? s : "");
+        }
+    } else {
+        quax counter = *top;
+        record_address a = q_addr(&counter);
+        a.line = 0;
+        q_set_addr(&counter, a);
+        while (ok) {
+            store_read_next_page(&counter, rec_record_buffer);
+            if (counter.kind == 0) break;
+            std::string page = reinterpret_cast<char*>(rec_record_buffer) + CLASS_PAGE_HEAD;
+            if (page.size() >= 2 && page.compare(page.size() - 2, 2, "\r\n") == 0) page.resize(page.size() - 2);
+            ok = fio_write_line(r->handle, page.c_str());
+            qfarheapcheck(0);
         }
     }
     // Opening never cuts a file: a longer old content would stay behind the new lines.

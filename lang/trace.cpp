@@ -37,9 +37,11 @@ bool line_point(quax* line, quax* out) {
     return true;
 }
 
-// Two points of one text: the same first four bytes and the same file.
+// Two points of one text: the same first four bytes and the same file, both stored or both held
+// in memory (a record number and a top line's place may have the same four bytes).
 bool same_text(const quax* a, const quax* b) {
-    return std::memcmp(a->data, b->data, 4) == 0 && std::memcmp(a->data + 6, b->data + 6, 2) == 0;
+    return std::memcmp(a->data, b->data, 4) == 0 && std::memcmp(a->data + 6, b->data + 6, 2) == 0 &&
+           ((a->kind ^ b->kind) & QK_INDIRECT) == 0;
 }
 
 // Closes the gap at entry i: the later entries move down one place.

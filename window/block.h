@@ -23,3 +23,18 @@ struct block_record {  // tag "Window Block"
 void blk_adjust_marks(int16_t d, int16_t column, int16_t n, quax* line);
 // True when the line lies wholly inside the shown marked block of the current window.
 bool blk_line_in_block(quax* line);
+
+// The commands of Win:Block, on the current window's field of several rows. A mark set from the
+// cursor (which: BLK_BEGIN, BLK_END or BLK_MARKERS + digit); copying the block (columns and line
+// numbers of its begin and end) to the cursor, deleting it, reading a file in at the cursor and
+// writing the block to a file; hiding and showing the block.
+void blk_mark_here(int which);
+void blk_copy(int16_t begin_col, int16_t end_col, int32_t begin_line, int32_t end_line);
+void blk_delete(int16_t begin_col, int16_t end_col, int32_t begin_line, int32_t end_line);
+void blk_toggle_hide();
+void blk_read_file(const char* name);
+void blk_write_file(int16_t begin_col, int16_t end_col, int32_t begin_line, int32_t end_line,
+                    const char* name);
+// Win:Block (command, argument): the field's current line, for "goto" the line gone to; null
+// without a field of several rows.
+quax* win_builtin_block(quax* command, quax* argument);

@@ -39,6 +39,11 @@ std::string text_of(quax* v) {
 
 bool is_list_kind(uint8_t k) { return k == 'a' || k == 'l'; }
 
+// An attribute of the definition line, null when it is missing (or there are no attributes).
+quax* attribute(quax* attributes, const char* name) {
+    return attributes ? class_get_value(attributes, name) : nullptr;
+}
+
 // The values an item owns.
 quax* owned_values(field_item* item, int n) {
     quax* all[] = {&item->label,  &item->rest,   &item->check, &item->action, &item->unaction,
@@ -77,12 +82,12 @@ menu_record* make_list_menu(field_item* item, uint8_t kind, int16_t wid, field_l
         quaxcpy(&m->source, &source);
         quaxcpy(&m->spare, &source);
     }
-    if (quax* choice = class_get_value(attributes, "choice"); !q_is_null(choice)) {
+    if (quax* choice = attribute(attributes, "choice"); !q_is_null(choice)) {
         quax element{};
         quaxcpy(&element, run_eval_text(choice, nullptr));
         quaxcpy(&m->element, &element);
     }
-    menu_copy_value(&m->show, class_get_value(attributes, "show"));
+    menu_copy_value(&m->show, attribute(attributes, "show"));
     if (kind == 'a') {
         m->from_array = 1;
         const int32_t n = q_is_null(&m->source) ? 0 : arr_length(&m->source);
@@ -99,8 +104,8 @@ menu_record* make_list_menu(field_item* item, uint8_t kind, int16_t wid, field_l
     } else {
         m->from_generator = 1;
         m->count = 4095;
-        menu_copy_value(&m->next, class_get_value(attributes, "next"));
-        menu_copy_value(&m->prev, class_get_value(attributes, "prev"));
+        menu_copy_value(&m->next, attribute(attributes, "next"));
+        menu_copy_value(&m->prev, attribute(attributes, "prev"));
     }
     m->fixed_width = 1;
     return m;
@@ -123,7 +128,7 @@ field_list* field_list_create() {
 }
 
 void fld_copy_attribute(quax* destination, const char* name, quax* attributes) {
-    menu_copy_value(destination, attributes ? class_get_value(attributes, name) : nullptr);
+    menu_copy_value(destination, attribute(attributes, name));
 }
 
 void fld_window_item(quax* keyword, quax* attributes) {
@@ -202,6 +207,8 @@ void fld_add_item(int16_t row, int16_t col, int16_t len, int16_t wid, quax* labe
     fld_copy_attribute(&item->action, "action", attributes);
     fld_copy_attribute(&item->unaction, "unaction", attributes);
     fld_copy_attribute(&item->field, "field", attributes);
+    // A pick list keeps its choice expression, the variable its element number goes back to.
+    if (kind == 'a') fld_copy_attribute(&item->spare, "choice", attributes);
     if (kind == 'b' && marked_default(attributes)) list->default_button = number;
 
     menu_record* menu = nullptr;
@@ -322,6 +329,16 @@ field_item* fld_get_item(int16_t i, field_list* list) {
     list->items[i].swapped = 0;
     list->items[i].ref = far_of(item);
     return item;
+}
+
+fld_window_mark fld_mark(const window_record* w) { return {w->level, w->number}; }
+
+window_record* fld_marked(const fld_window_mark& mark) {
+    window_record* w = cur_window;
+    if (!w || w->level != mark.level || w->number != mark.number || !w->fields ||
+        w->fields->count <= 0)
+        return nullptr;
+    return w;
 }
 
 field_item* fld_focused(field_list** out) {
@@ -469,13 +486,12 @@ field_item* fld_draw_begin(int16_t i, bool* checked) {
     if (!item) return nullptr;
     *checked = false;
     if (!q_is_null(&item->check)) {
-        const int16_t level = w->level;
+        const fld_window_mark mark = fld_mark(w);
         const bool answer = menu_run_action(&item->check) != nullptr;
         quax_return_tf = 0;
-        w = cur_window;
-        if (!w || w->level != level || w->fields != list) return nullptr;
+        if (!(w = fld_marked(mark))) return nullptr;
         *checked = answer;
-        if (!(item = fld_get_item(i, list))) return nullptr;
+        if (!(item = fld_get_item(i, list = w->fields))) return nullptr;
     }
     const uint8_t state = *checked ? 2 : 1;
     if (item->check_state == state) return nullptr;
@@ -534,12 +550,15 @@ void fld_draw_common(int16_t i, field_item* item) {
         menu_record* saved = w->popup;
         item->list_menu = nullptr;
         w->popup = m;
+        const fld_window_mark mark = fld_mark(w);
         if (m->from_array && !q_is_null(&item->field)) {
             quax source{};
             quaxcpy(&source, run_eval_text(&item->field, nullptr));
-            if (cur_window != w || w->popup != m) {
-                if (cur_window == w) w->popup = saved;
-                if (field_item* back = fld_get_item(i, w->fields); back && cur_window == w) back->list_menu = m;
+            // Text that writes the window out takes the lent menu with it; it comes back lent.
+            if (!(w = fld_marked(mark))) return;
+            if (w->popup != m) {
+                if (field_item* back = fld_get_item(i, w->fields)) back->list_menu = w->popup;
+                w->popup = nullptr;  // a pull-down that was open went out and came back with it
                 return;
             }
             if (!val_equal(&source, &m->spare)) {
@@ -553,7 +572,7 @@ void fld_draw_common(int16_t i, field_item* item) {
             }
         }
         menu_draw();
-        if (cur_window != w) return;
+        if (!(w = fld_marked(mark))) return;
         m = w->popup;
         w->popup = saved;
         if (field_item* back = fld_get_item(i, w->fields)) back->list_menu = m;
@@ -567,7 +586,7 @@ void fld_draw_all(bool refresh) {
     window_record* w = cur_window;
     field_list* list = w ? w->fields : nullptr;
     if (!list || list->count <= 0) return;
-    const int16_t level = w->level;
+    const fld_window_mark mark = fld_mark(w);
     const bool hidden = mse_hide(w->row, w->col, static_cast<int16_t>(w->len + w->menu_rows), w->wid);
     for (int16_t i = 0; i < list->count; i++) {
         field_item* item = fld_get_item(i, list);
@@ -578,10 +597,11 @@ void fld_draw_all(bool refresh) {
         }
         if (refresh && !std::strchr("ghsb", item->kind)) item->check_state = 0;
         fld_draw_item(i);
-        if (cur_window != w || w->level != level || w->fields != list) {
+        if (!(w = fld_marked(mark))) {
             mse_show(hidden);
             return;
         }
+        list = w->fields;
         if (refresh && (w->flags & WIN_SHOWN) && kbd_poll()) break;
     }
     win_repaint_line();

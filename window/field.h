@@ -24,7 +24,7 @@ struct field_item {
     quax rest;            // after the hot letter; the whole label without "&"
     int16_t hot;          // the hot letter and 0 (a one-letter text); 0 = none
     quax check, action, unaction, before, after, field;
-    quax spare;
+    quax spare;           // an array item: its choice expression
     menu_record* list_menu;
     uint8_t kind;         // one of "bcrghvipstal"
     uint8_t check_state;  // 0 not drawn, 1 drawn unchecked, 2 drawn checked
@@ -101,6 +101,15 @@ bool fld_focus_common(field_item* item, bool on);
 void fld_draw_label(field_item* item, int16_t row, int16_t col, int16_t width, bool highlight);
 // The item that has the focus in the current window, or null.
 field_item* fld_focused(field_list** list = nullptr);
+
+// A window recognised again after language text ran: it may have been written out to the swap
+// file and read back meanwhile, as a new record at the same level and number.
+struct fld_window_mark {
+    int16_t level, number;
+};
+fld_window_mark fld_mark(const window_record* w);
+// The current window when it is the marked one and still has field items, else null.
+window_record* fld_marked(const fld_window_mark& mark);
 
 // --- Keys and the input loop (window/field_loop.cpp) ---------------------------------------------
 // The window's input loop over its field items: the last key or Action result, or null.

@@ -45,10 +45,6 @@ bool loop_may_run() {
 bool in_kinds(uint8_t kind, const char* kinds) { return kind && std::strchr(kinds, kind); }
 bool focusable(uint8_t kind) { return kind && !in_kinds(kind, "gshv"); }
 
-// The current window is still the one noted, at its level, with field items.
-bool unchanged(window_record* w, int16_t level) {
-    return cur_window == w && w->level == level && w->fields && w->fields->count > 0;
-}
 
 void stop() { quax_return_tf = 1; }
 
@@ -110,13 +106,13 @@ void fld_move(char direction) {
         field_item* item = fld_get_item(i, list);
         if (item && focusable(item->kind)) {
             if (q_is_null(&item->before)) return;
-            const int16_t level = w->level;
+            const fld_window_mark mark = fld_mark(w);
             const bool taken = menu_run_action(&item->before) != nullptr;
             quax_return_tf = 0;
-            if (cur_window != w || w->level != level || w->fields != list) return;
-            if ((item = fld_get_item(i, list))) item->check_state = 0;
+            if (!(w = fld_marked(mark))) return;
+            if ((item = fld_get_item(i, w->fields))) item->check_state = 0;
             fld_draw_item(i);
-            if (cur_window != w || w->fields != list) return;
+            if (!(w = fld_marked(mark))) return;
             w->flags |= WIN_FIELDS_DIRTY;
             if (taken) return;
         }
@@ -134,6 +130,7 @@ quax* fld_handle_key(quax* key) {
     std::string name = lower_name(key);
     field_item* item = fld_focused(&list);
     if (!item) return key;
+    const fld_window_mark mark = fld_mark(w);
 
     // A hot letter: Alt and the letter always, the letter alone outside typing fields.
     char letter = 0;
@@ -144,7 +141,7 @@ quax* fld_handle_key(quax* key) {
             field_item* other = fld_get_item(i, list);
             if (!other || !other->hot || ((other->hot | 0x20) & 0xFF) != (letter | 0x20)) continue;
             move_focus_to(i, '+');
-            if (!(item = fld_focused(&list)) || cur_window != w) return nullptr;
+            if (!(w = fld_marked(mark)) || !(item = fld_focused(&list))) return nullptr;
             if (in_kinds(item->kind, "bp")) name = "enter_key";
             else if (in_kinds(item->kind, "rc")) name = "space_bar";
             else if (in_kinds(item->kind, "la")) w->flags |= WIN_REDRAW_AT_KEY;
@@ -156,28 +153,27 @@ quax* fld_handle_key(quax* key) {
     if (name.find("mouse_button") != std::string::npos) {
         key = fld_mouse_key();
         name = lower_name(key);
-        if (cur_window != w || !(item = fld_focused(&list))) return key;
+        if (!(w = fld_marked(mark)) || !(item = fld_focused(&list))) return key;
     }
 
     const bool dclick = name == "left_mouse_dclick";
     if (name == "enter_key" || dclick || (in_kinds(item->kind, "rc") && name == "space_bar")) {
-        const int16_t level = w->level;
         if (name == "enter_key" && !in_kinds(item->kind, "bpit")) {
             if (!list->default_button) {
                 stop();
                 return nullptr;
             }
             fld_set_focus(false);
-            if (!unchanged(w, level)) return nullptr;
+            if (!(w = fld_marked(mark))) return nullptr;
             list = w->fields;
             list->current = static_cast<int16_t>(list->default_button - 1);
             fld_set_focus(true);
-            if (!unchanged(w, level) || !(item = fld_focused(&list))) return nullptr;
+            if (!(w = fld_marked(mark)) || !(item = fld_focused(&list))) return nullptr;
         }
         const uint8_t kind = item->kind;
         quax result{};
         quaxcpy(&result, choose(item));
-        if (!unchanged(w, level)) return nullptr;
+        if (!(w = fld_marked(mark))) return nullptr;
         if (q_is_null(&result)) {
             if (kind == 'b' || (in_kinds(kind, "it") && !dclick)) stop();
             key = nullptr;
@@ -188,9 +184,9 @@ quax* fld_handle_key(quax* key) {
         }
         if (loop_may_run()) {
             fld_draw_all(false);
-            if (!unchanged(w, level)) return nullptr;
+            if (!fld_marked(mark)) return nullptr;
             fld_set_focus(true);
-            if (!unchanged(w, level)) return nullptr;
+            if (!(w = fld_marked(mark))) return nullptr;
         }
         list = w->fields;
     }
@@ -218,14 +214,14 @@ quax* fld_mouse_key() {
     window_record* w = cur_window;
     field_list* list = w ? w->fields : nullptr;
     if (!list) return nullptr;
-    const int16_t level = w->level;
+    const fld_window_mark mark = fld_mark(w);
     // The pointer is followed while the left button is held; a press already released by the time
     // its key is read is followed once.
     bool first = true;
     while (first || (mouse_buttons & 1)) {
         first = false;
         mse_position();
-        if (!unchanged(w, level)) return nullptr;
+        if (!(w = fld_marked(mark))) return nullptr;
         list = w->fields;
         if (mouse_row < 1 || mouse_row > w->len + w->menu_rows || mouse_col < 1 || mouse_col > w->wid)
             return nullptr;
@@ -234,7 +230,7 @@ quax* fld_mouse_key() {
             if (!item || !pointer_on(item, in_kinds(item->kind, "bi") ? 0 : 3)) continue;
             if (i != list->current && focusable(item->kind)) {
                 move_focus_to(i, '+');
-                if (!unchanged(w, level)) return nullptr;
+                if (!(w = fld_marked(mark))) return nullptr;
                 list = w->fields;
             }
             if ((item = fld_get_item(i, list)) && in_kinds(item->kind, "la")) return nullptr;
@@ -253,9 +249,9 @@ quax* fld_mouse_key() {
     if (item->kind == 'b') return nullptr;  // takes the focus; a native button's click comes apart
     quax result{};
     quaxcpy(&result, choose(item));
-    if (cur_window != w || w->level != level) return nullptr;
+    if (!fld_marked(mark)) return nullptr;
     fld_draw_all(false);
-    if (!unchanged(w, level)) return nullptr;
+    if (!fld_marked(mark)) return nullptr;
     fld_set_focus(true);
     return keep(&result);
 }
@@ -264,9 +260,10 @@ quax* fld_mouse_key() {
 
 // An input or text field edited in place, with the editor keys.
 static void edit_field(window_record* w, field_item* item) {
+    const fld_window_mark mark = fld_mark(w);
     if (w->flags & WIN_FIELDS_DIRTY) {
         fld_refresh_all();
-        if (cur_window != w || !(item = fld_focused())) return;
+        if (!(w = fld_marked(mark)) || !(item = fld_focused())) return;
     }
     event_builtin_add(stoq("editkey"), val_word(std_key), nullptr);
     const bool input = item->kind == 'i';
@@ -281,7 +278,7 @@ static void edit_field(window_record* w, field_item* item) {
     w->colour_slot = input ? 4 : 0;  // attribute "5" while edited, "0" for a text field
     if (input) win_move_to(row, static_cast<int16_t>(item->col + item->prompt_len));
     inp_place_field(row, col, len, wid, q_is_null(&field) ? nullptr : &field, 'i');
-    if (cur_window == w) w->colour_slot = saved;
+    if ((w = fld_marked(mark))) w->colour_slot = saved;
     event_builtin_del(val_word(std_key));
     if (quax* s = win_current_structure(); s && !q_is_null(s)) {
         if (quax* copy = class_get_value(s, "copy"); !q_is_null(copy)) {
@@ -296,22 +293,39 @@ static void edit_field(window_record* w, field_item* item) {
     }
 }
 
+// The element number a pick list ended on assigned to its choice expression (a variable the
+// definition names, as "PrintChoice"), so that the Actions of the window read it.
+static void write_choice(field_item* item, int16_t element) {
+    const std::string choice = text_of(&item->spare);
+    if (choice.empty() || state_has(exit_requested)) return;
+    const std::string statement = choice + " = " + std::to_string(element);
+    // The list loop ended on the stop flag: the statement runs with it clear, and it is kept.
+    const uint8_t stop_flag = quax_return_tf;
+    quax_return_tf = 0;
+    run_eval_text(stoq(statement.c_str()), nullptr);
+    quax_return_tf = stop_flag;
+}
+
 // A list or array item run as the window's pop-up menu; the key that ended it goes on.
 static quax* run_list(window_record* w, field_list* list, field_item* item) {
     if (!item->list_menu) {
         stop();
         return nullptr;
     }
-    const int16_t level = w->level, i = list->current;
+    const fld_window_mark mark = fld_mark(w);
+    const int16_t i = list->current;
     menu_record* m = item->list_menu;
     menu_record* saved = w->popup;
     item->list_menu = nullptr;
     w->popup = m;
     menu_run(m->current, false);
-    if (cur_window == w && w->level == level) {
+    if ((w = fld_marked(mark))) {
         m = w->popup;
         w->popup = saved;
-        if (field_item* back = fld_get_item(i, w->fields)) back->list_menu = m;
+        if (field_item* back = fld_get_item(i, w->fields)) {
+            back->list_menu = m;
+            if (m && m->from_array) write_choice(back, static_cast<int16_t>(m->current + 1));
+        }
     }
     quax* result = val_true();
     quax last{};
@@ -341,8 +355,9 @@ quax* fld_step() {
     if (!w || !item) return nullptr;
     quax after{};
     quaxcpy(&after, &item->after);
+    const fld_window_mark mark = fld_mark(w);
     win_put_own_member("inpaft", q_is_null(&after) ? nullptr : &after);
-    if (!(item = fld_focused(&list)) || cur_window != w) return nullptr;
+    if (!(w = fld_marked(mark)) || !(item = fld_focused(&list))) return nullptr;
 
     quax result{};
     if (in_kinds(item->kind, "it")) {
@@ -367,18 +382,18 @@ quax* fld_step() {
 quax* fld_run() {
     window_record* w = cur_window;
     if (!w) return nullptr;
-    const int16_t level = w->level;
+    const fld_window_mark mark = fld_mark(w);
     menu_run_current();
-    if (!unchanged(w, level)) return nullptr;
+    if (!(w = fld_marked(mark))) return nullptr;
     run_push_frame();
     w->fields->current = 0;
     fld_move('+');
     quax last{};
     while (!quax_return_tf) {
         fld_set_focus(true);
-        if (!unchanged(w, level)) break;
+        if (!fld_marked(mark)) break;
         quaxcpy(&last, fld_step());
-        if (lower_name(&last) == "esc_key" || !unchanged(w, level) || !loop_may_run()) break;
+        if (lower_name(&last) == "esc_key" || !fld_marked(mark) || !loop_may_run()) break;
     }
     run_pop_frame();
     return keep(&last);

@@ -711,10 +711,11 @@ void inp_lines(int16_t n) {
                     quax at{};
                     quaxcpy(&at, after);
                     store_insert_lines(static_cast<int16_t>(n - 1), &at);
+                    // The lines go in after the split-off line, before the one that followed it.
+                    blk_adjust_marks(static_cast<int16_t>(n - 1), 0, 0, &at);
                 } else {
                     for (int16_t i = 1; i < n && made; i++) made = text_append_line("", made);
                 }
-                blk_adjust_marks(static_cast<int16_t>(n - 1), 0, 0, &new_ref);
             }
         }
     }

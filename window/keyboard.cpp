@@ -326,7 +326,8 @@ quax* kbd_read_key(bool events) {
     if (quax* answer = event_builtin_do(name, val_word(std_key))) {
         const char* t = qtos(answer);
         const size_t n = t ? std::strlen(t) : 0;
-        if (n == 5 && strcasecmp(t + 1, "_key") == 0) {
+        // The true value says a handler used the key: it goes on as it is, for the reader to drop.
+        if ((n == 5 && strcasecmp(t + 1, "_key") == 0) || val_equal(answer, val_true())) {
             name = answer;
         } else if (t) {
             char lower[256];

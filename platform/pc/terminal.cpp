@@ -366,6 +366,15 @@ void terminal_start() {
     std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
     initscr();
+    // A terminal that cannot place the cursor (a dumb one, an editor's shell buffer) would get
+    // the screen as one long stream of characters.
+    const char* cup = tigetstr(const_cast<char*>("cup"));
+    if (!cup || cup == reinterpret_cast<char*>(-1)) {
+        endwin();
+        pc_machine_fail("the terminal \"%s\" cannot place the cursor: run in a full terminal, or "
+                        "with QUAX_DISPLAY=headless",
+                        termname());
+    }
     raw();
     noecho();
     nonl();

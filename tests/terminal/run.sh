@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs quaxdos in a tmux pane of 80x25 and reads the pane: the exit message stays on the user's
 # screen after the program ends; a command run by Quax:System writes to the user's screen while
-# it runs, the program's window is drawn again when it ends, and the exit command's output stays.
+# it runs, the program's window is drawn again when it ends, and the exit command's output stays;
+# a terminal that cannot place the cursor is refused.
 set -u
 command -v tmux >/dev/null 2>&1 || { echo "SKIP: tmux is not installed"; exit 77; }
 program=$(realpath "$1")
@@ -50,6 +51,13 @@ pane | grep -qF "┌■" || fail "the window's frame was not drawn again after t
 "${tmux[@]}" send-keys -t t Enter
 waitfor "status=0" 20 || fail "sys.q did not end"
 pane | grep -qF "the-exit-command-ran" || fail "the exit command's output is not on the screen"
+
+# A terminal that cannot place the cursor is refused with a message, not drawn into as a stream.
+"${tmux[@]}" send-keys -t t "clear; TERM=dumb $program bye.q; echo status=\$?" Enter
+waitfor "status=" 20 || fail "the run on a dumb terminal did not end"
+pane | grep -qF "cannot place the cursor" || fail "a dumb terminal is not refused with a message"
+pane | grep -qF "status=2" || fail "a dumb terminal does not end the run with status 2"
+pane | grep -qF "Bye" && fail "the program drew into a dumb terminal"
 
 [ "$failures" = 0 ] && echo "terminal: all passed"
 [ "$failures" = 0 ]

@@ -1,7 +1,9 @@
 // The message boxes of quaxwin: native message boxes of the window system, owned by the current
 // window; the exit message of Quax:Exit and the fatal error come this way too.
 #include <string>
+#include "core/job.h"
 #include "core/memory.h"
+#include "core/value.h"
 #include "platform/gui/gui.h"
 #include "window/magic.h"
 #include "window/msgbox.h"
@@ -28,6 +30,13 @@ bool msg_box_form(uint8_t box_type, bool error, const char* title, quax* text, b
     win_load_current();
     const gui_handle owner = cur_window ? static_cast<gui_handle>(cur_window->hwnd) : 0;
     const int answer = gui_message_box(owner, body, expanded(expand, title), type);
+    // The box's answer is the job's last key, as a key that leaves a box in cells is: Esc (or
+    // closing it) for Cancel, none for a button. A key from before the box must not pass for one
+    // typed in it (an editor asks whether to save on Esc, and Esc in the box means go on).
+    if (job_slot_current) {
+        if (answer == GUI_ID_CANCEL) quaxcpy(&job_slot_current->last_key, val_word(std_esc_key));
+        else job_slot_current->last_key = quax{};
+    }
     return answer == GUI_ID_OK || answer == GUI_ID_YES;
 }
 

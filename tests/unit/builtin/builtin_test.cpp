@@ -211,9 +211,8 @@ TEST_F(Builtins, AHandlerRunsWithItsArguments) {
 }
 
 TEST_F(Builtins, AHandlerNotBuiltYetNamesItsBuiltIn) {
-    builtin_hit hit{};
-    ASSERT_TRUE(builtin_lookup(stoq("win"), stoq("srch"), &hit));
-    EXPECT_EQ(builtin_call(&hit, nullptr, 0), nullptr);
+    // Every built-in has its handler now; the stand-in of one still to come answers like this.
+    EXPECT_EQ(builtin_pending("Win:Srch"), nullptr);
     EXPECT_EQ(err_number, 712);
     EXPECT_NE(std::string(err_message).find("Win:Srch"), std::string::npos) << err_message;
 }

@@ -201,6 +201,24 @@ TEST_F(Pack, SizesReadFromTheFileNeverOverrunAndGoodGroupsStillComeBack) {
     EXPECT_EQ(back, std::vector<std::string>{"kept"});
 }
 
+TEST_F(Pack, BlocksPast65535AreCrossReferencedToo) {
+    stored(structure({{"k", {}}, {"a", number(1)}}));
+    // A file of 70,000 blocks: the next records are given blocks from there on.
+    std::filesystem::resize_file(path("data.qax"), 70000 * 64);
+    {
+        std::fstream f(path("data.qax"), std::ios::in | std::ios::out | std::ios::binary);
+        const int32_t next = 70000;
+        f.seekp(8);
+        f.write(reinterpret_cast<const char*>(&next), 4);
+    }
+    quax* text = lines({"far away"});
+    quax r = stored(structure({{"k", {}}, {"t", ref(text)}}));
+    ASSERT_GT(store_record_number(&r), 65535);
+    EXPECT_TRUE(pack_write());
+    EXPECT_NE(qpk().find("far away"), std::string::npos);
+    EXPECT_EQ(qpk().substr(qpk().size() - 21), trailer(1, 3));
+}
+
 TEST_F(Pack, AStaleErrorDropsNoRecord) {
     stored(structure({{"k", {}}, {"a", number(1)}}));
     stored(structure({{"k", {}}, {"a", number(2)}}));

@@ -1,0 +1,2 @@
+line
+second
