@@ -39,6 +39,11 @@ std::string text_of(quax* v) {
 
 bool is_list_kind(uint8_t k) { return k == 'a' || k == 'l'; }
 
+// An attribute of the definition line, null when it is missing (or there are no attributes).
+quax* attribute(quax* attributes, const char* name) {
+    return attributes ? class_get_value(attributes, name) : nullptr;
+}
+
 // The values an item owns.
 quax* owned_values(field_item* item, int n) {
     quax* all[] = {&item->label,  &item->rest,   &item->check, &item->action, &item->unaction,
@@ -77,12 +82,12 @@ menu_record* make_list_menu(field_item* item, uint8_t kind, int16_t wid, field_l
         quaxcpy(&m->source, &source);
         quaxcpy(&m->spare, &source);
     }
-    if (quax* choice = class_get_value(attributes, "choice"); !q_is_null(choice)) {
+    if (quax* choice = attribute(attributes, "choice"); !q_is_null(choice)) {
         quax element{};
         quaxcpy(&element, run_eval_text(choice, nullptr));
         quaxcpy(&m->element, &element);
     }
-    menu_copy_value(&m->show, class_get_value(attributes, "show"));
+    menu_copy_value(&m->show, attribute(attributes, "show"));
     if (kind == 'a') {
         m->from_array = 1;
         const int32_t n = q_is_null(&m->source) ? 0 : arr_length(&m->source);
@@ -99,8 +104,8 @@ menu_record* make_list_menu(field_item* item, uint8_t kind, int16_t wid, field_l
     } else {
         m->from_generator = 1;
         m->count = 4095;
-        menu_copy_value(&m->next, class_get_value(attributes, "next"));
-        menu_copy_value(&m->prev, class_get_value(attributes, "prev"));
+        menu_copy_value(&m->next, attribute(attributes, "next"));
+        menu_copy_value(&m->prev, attribute(attributes, "prev"));
     }
     m->fixed_width = 1;
     return m;
@@ -123,7 +128,7 @@ field_list* field_list_create() {
 }
 
 void fld_copy_attribute(quax* destination, const char* name, quax* attributes) {
-    menu_copy_value(destination, attributes ? class_get_value(attributes, name) : nullptr);
+    menu_copy_value(destination, attribute(attributes, name));
 }
 
 void fld_window_item(quax* keyword, quax* attributes) {

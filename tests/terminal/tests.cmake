@@ -1,5 +1,5 @@
-# quaxdos in a real terminal (tmux): what the user's own screen shows after the program has
-# handed it back. Skipped where tmux is missing.
-add_test(NAME terminal.quaxdos.give_back
-         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/terminal/run.sh $<TARGET_FILE:quaxdos>)
-set_tests_properties(terminal.quaxdos.give_back PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+# Tests that drive the programs in a real terminal (tmux); skipped where tmux is missing.
+add_test(NAME terminal.quaxdos.hotkeys
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/terminal/hotkeys.sh $<TARGET_FILE:quaxdos>
+                 ${CMAKE_BINARY_DIR}/terminal/hotkeys)
+set_tests_properties(terminal.quaxdos.hotkeys PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)

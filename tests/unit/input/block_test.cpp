@@ -80,6 +80,30 @@ TEST_F(Blocks, CopyingNextToTheBlockCopiesItAsItStood) {
     EXPECT_EQ(end().column, 2);
 }
 
+TEST_F(Blocks, ACopyThatWouldMakeALineTooLongChangesNothing) {
+    // Unwrapped lines (justification off) of 300 characters.
+    const std::string x(300, 'x'), y(300, 'y');
+    open(14, 40, {"line 0", "line 1", "line 2", x.c_str(), "line 4", "line 5", "line 6", y.c_str()}, "o");
+    field(1, 1, 14, 40);
+    mark(3, 0, 4, 0);  // line 3 whole
+    const std::string before = text();
+    at(7, 300);
+    block("copy");
+    EXPECT_EQ(err_number, 333) << "600 characters would be one line";
+    EXPECT_EQ(text(), before);
+    err_clear();
+    at(7, 250);
+    block("copy");
+    EXPECT_EQ(err_number, 333) << "so would 250 and the block's 300";
+    EXPECT_EQ(text(), before);
+    err_clear();
+    at(7, 0);
+    block("copy");
+    EXPECT_EQ(err_number, 0);
+    EXPECT_EQ(lines()[7], x);
+    EXPECT_EQ(lines()[8], y);
+}
+
 TEST_F(Blocks, ABlockInsideOneLine) {
     mark(1, 0, 1, 4);
     at(6, 5);

@@ -2,6 +2,7 @@
 // to its file in a scratch directory of the test.
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,7 +19,7 @@ namespace {
 // which every device writes into.
 std::string dir() {
     static std::string d = [] {
-        std::string t = ::testing::TempDir() + "quax_dos_print_" +
+        std::string t = ::testing::TempDir() + "quax_dos_print_" + std::to_string(getpid()) + "_" +
                         testing::UnitTest::GetInstance()->current_test_info()->name();
         std::system(("rm -rf " + t + " && mkdir -p " + t).c_str());
         for (const char* dev : {"PRN", "AUX", "LPT1", "LPT2", "COM1"})

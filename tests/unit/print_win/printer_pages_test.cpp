@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 #include "core/error.h"
 #include "core/runstate.h"
@@ -32,7 +33,8 @@ std::string numbered(int from, int to) {
 
 struct PrinterPages : testing::Test {
     void SetUp() override {
-        dir = ::testing::TempDir() + "quax_" + testing::UnitTest::GetInstance()->current_test_info()->name() + "_";
+        dir = ::testing::TempDir() + "quax_" + std::to_string(getpid()) + "_" +
+              testing::UnitTest::GetInstance()->current_test_info()->name() + "_";
         printer = dir + "printer.prn";
         std::ofstream(dir + "quax_win.ini") << "[windows]\r\ndevice=Fallback,FALLDRV,FILE:\r\n"
                                                "[devices]\r\nLaser=LASERDRV,LPT1:,LPT2:\r\n";

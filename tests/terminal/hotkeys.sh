@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The keys that end a program or enter the debugger, typed in a real terminal: quaxdos runs with
+# its terminal display inside tmux, and each key is sent as a terminal sends it.
+#   hotkeys.sh QUAXDOS SCRATCH
+# Skipped (77) where tmux is missing.
+set -u
+quaxdos=$(realpath "$1") scratch=$2
+command -v tmux >/dev/null 2>&1 || { echo "SKIP: tmux is not installed"; exit 77; }
+rm -rf "$scratch" && mkdir -p "$scratch" && cd "$scratch" || exit 1
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cat >keys.q <<'Q'
+keys:start
+  New k
+  Win:Add("Keys", 3, 5, 4, 30)
+  k = Kbd:Get()
+  Quax:Exit(7, "", "got " + k)
+Q
+cat >loop.q <<'Q'
+loop:start
+  New n
+  Win:Add("Loop", 3, 5, 4, 30)
+  While 1
+    n = n + 1
+  Quax:Exit(7)
+Q
+
+session=quaxkeys$$
+tm() { tmux -L "$session" "$@"; }
+# run PROGRAM TITLE KEY: starts the program, waits for its window, types the key and gives the
+# program's exit status (or "none" when it has not ended after ten seconds).
+run() {
+    rm -f status
+    tm new-session -d -x 80 -y 25 -s "$session" \
+        "cd '$scratch' && TERM=xterm-256color QUAX_DISPLAY=terminal '$quaxdos' $1; echo \$? >status; sleep 30"
+    for _ in $(seq 100); do tm capture-pane -p -t "$session" | grep -q "$2" && break; sleep 0.1; done
+    tm send-keys -t "$session" "$3"
+    for _ in $(seq 100); do [ -s status ] && break; sleep 0.1; done
+    if [ -s status ]; then cat status; else echo none; fi
+    tm kill-server 2>/dev/null
+}
+
+[ "$(run keys.q Keys M-x)" = 0 ] || fail "Alt-X did not end the program"
+[ "$(run keys.q Keys M-F4)" = 0 ] || fail "Alt-F4 did not end the program"
+[ "$(run keys.q Keys F5)" = 7 ] || fail "F5 did not reach the program"
+[ "$(run loop.q Loop C-c)" = 0 ] || fail "Ctrl-C did not stop the loop"
+[ "$failures" -eq 0 ] && echo "PASS"
+[ "$failures" -eq 0 ]
