@@ -5,7 +5,7 @@ editkey_table:start
   New n s
   Win:Add("Edit", 2, 2, 8, 30)
   Event:Add("EditKey", "key")
-  For (n = 1 Thru 19)
+  For (n = 1 Thru 18)
     s = Text:Add(n + " " + Edit(), s)
   File:Save("result.txt", Text:Top(s))
   Quax:Exit(0)
