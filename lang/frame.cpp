@@ -6,6 +6,7 @@
 #include <string>
 #include <strings.h>
 #include <vector>
+#include "core/cache.h"
 #include "core/error.h"
 #include "core/job.h"
 #include "core/memory.h"
@@ -42,7 +43,24 @@ quax* run_word(const char* text) {
     return val_intern_word(text);
 }
 
-quax* run_frame_head() { return q_is_null(&run_frame) ? nullptr : line_value(&run_frame); }
+// The head of the current frame is asked for at nearly every step of a line; once the frames have
+// been stored it is found through the record cache. The last answer stands while run_frame holds
+// the same reference and the record cache is unchanged.
+static quax frame_head_key{};
+static quax* frame_head_found = nullptr;
+static uint64_t frame_head_generation = 0;
+
+quax* run_frame_head() {
+    if (q_is_null(&run_frame)) return nullptr;
+    if (frame_head_found && frame_head_generation == cache_records_generation &&
+        std::memcmp(&frame_head_key, &run_frame, sizeof run_frame) == 0)
+        return frame_head_found;
+    quax* head = line_value(&run_frame);
+    frame_head_key = run_frame;
+    frame_head_found = head;
+    frame_head_generation = cache_records_generation;
+    return head;
+}
 
 const char* run_current_line_text() { return run_line_text; }
 
