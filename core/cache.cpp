@@ -27,6 +27,7 @@ cache_table cache_records{};
 cache_table cache_strings{};
 cache_table cache_procedures{};
 int32_t cache_flush_count = 0;
+uint64_t cache_records_generation = 1;
 int32_t cache_ndel_count = 0;
 
 namespace {
@@ -56,7 +57,11 @@ farptr slot_get(const cache_table* c, uint32_t i) {
     std::memcpy(&f, c->slots + 4 * i, 4);
     return f;
 }
-void slot_set(cache_table* c, uint32_t i, farptr f) { std::memcpy(c->slots + 4 * i, &f, 4); }
+
+void slot_set(cache_table* c, uint32_t i, farptr f) {
+    if (c == &cache_records) cache_records_generation++;
+    std::memcpy(c->slots + 4 * i, &f, 4);
+}
 quax* slot_value(const cache_table* c, uint32_t i) {
     farptr f = slot_get(c, i);
     return f == CACHE_GONE ? nullptr : far_as<quax>(f);
@@ -95,7 +100,11 @@ bool matches(char kind, const cache_table* c, uint32_t pos, const void* key, uin
     // interned while the swap file is open is stored there at once): 0x10 counts for short ones.
     const uint8_t bits = e->size > 8 ? 0x0F : 0x1F;
     if (e->size != length || (e->kind & bits) != (kind_bits & bits)) return false;
-    if (std::memcmp(string_data(e), key, length) != 0) return false;
+    const uint8_t* data = string_data(e);
+    const auto* wanted = static_cast<const uint8_t*>(key);
+    // Most entries that a walk passes differ in their first byte: no call for those.
+    if (length && data[0] != wanted[0]) return false;
+    if (std::memcmp(data, wanted, length) != 0) return false;
     if (e->size > 8 && state_has(strings_per_file)) {
         int16_t file;
         std::memcpy(&file, e->data + 6, 2);
@@ -114,11 +123,15 @@ template <typename Visit> void probe(char kind, const cache_table* c, uint32_t p
     uint32_t grow = kind == 'p' ? 16 : 2;
     for (uint32_t step = 8; step < c->size; step += grow) {
         if (!visit(pos, step == 8)) return;
-        pos = static_cast<uint32_t>((uint64_t{pos} + step + grow) % c->size);
+        // pos and step are below the size, so the sum wraps at most twice: no division.
+        uint64_t next = uint64_t{pos} + step + grow;
+        while (next >= c->size) next -= c->size;
+        pos = static_cast<uint32_t>(next);
     }
 }
 
 void release_table(cache_table* c, const char* tag) {
+    if (c == &cache_records) cache_records_generation++;
     mem_far_free(c->slots, tag);
     c->slots = nullptr;
     c->state = 0;
@@ -141,6 +154,7 @@ void cache_sizes(int32_t free_kb, uint32_t* records, uint32_t* strings, uint32_t
 }
 
 void cache_create(uint32_t size, cache_table* cache) {
+    if (cache == &cache_records) cache_records_generation++;
     cache->size = size;
     cache->slots = static_cast<uint8_t*>(mem_far_alloc(size * slot_width(cache), "Cache", nullptr));
     cache->state = cache->slots ? 1 : 0;
@@ -168,17 +182,66 @@ void cache_init() {
     state_clear(caches_building);
 }
 
+namespace {
+
+// The record cache is asked for the same few records over and over (the current frame, the lines
+// of the running method), and each answer is a hash and a probe walk. Each remembered walk holds
+// its key, what it found and what it counted; while the table is unchanged (same generation) the
+// same walk would find the same entry, so a hit replays its figures instead of walking again.
+struct remembered_walk {
+    quax key;          // data, size and identity bits of the key (kind & QK_IDENTITY)
+    quax* found;       // null: an empty memo slot
+    uint64_t generation;
+    int32_t crashes;   // occupied slots walked past
+    bool first;        // found at the home slot
+    bool crowded;      // the walk passed CACHE_CROWDED probes
+};
+constexpr uint32_t WALKS = 64;
+remembered_walk walks[WALKS];
+
+uint32_t walk_index(const quax* key) {
+    uint32_t a, b;
+    std::memcpy(&a, key->data, 4);
+    std::memcpy(&b, key->data + 4, 4);
+    return ((a ^ (b * 0x9E3779B1u)) * 0x85EBCA6Bu) >> 26;
+}
+
+bool walk_matches(const remembered_walk& w, const quax* key) {
+    return w.found && w.generation == cache_records_generation && w.key.size == key->size &&
+           w.key.kind == (key->kind & QK_IDENTITY) && std::memcmp(w.key.data, key->data, 8) == 0 &&
+           // the entry itself may have been changed in place since (a forgotten block)
+           w.found->size == key->size && (w.found->kind & QK_IDENTITY) == w.key.kind &&
+           std::memcmp(w.found->data, key->data, 8) == 0;
+}
+
+} // namespace
+
 void* cache_find(char kind, uint32_t length, const void* key, uint8_t kind_bits) {
     if (!tables_made) make_tables();
     cache_table* c = table_of(kind);
     if (!key || !c || c->state != 1 || !c->slots) return nullptr;
+    remembered_walk* walk = nullptr;
+    if (kind == 'r') {
+        const auto* k = static_cast<const quax*>(key);
+        walk = &walks[walk_index(k)];
+        if (walk_matches(*walk, k)) {
+            c->hits++;
+            if (walk->first) c->hash_firsts++;
+            c->hash_crashes += walk->crashes;
+            if (walk->crowded) state_set(memory_low);
+            return walk->found;
+        }
+    }
     void* found = nullptr;
     uint32_t probes = 0;
+    bool found_first = false;
+    const int32_t crashes_before = c->hash_crashes;
     probe(kind, c, home_slot(kind, c, key, length), [&](uint32_t pos, bool first) {
         probes++;
         if (slot_empty(kind, c, pos)) return false;
         if (matches(kind, c, pos, key, length, kind_bits)) {
             c->hits++;
+            found_first = first;
             if (first) c->hash_firsts++;
             if (kind == 'p') {
                 uint8_t* e = proc_entry(c, pos);
@@ -196,6 +259,18 @@ void* cache_find(char kind, uint32_t length, const void* key, uint8_t kind_bits)
     });
     if (!found) c->misses++;
     if (probes > CACHE_CROWDED) state_set(memory_low);
+    if (walk && found) {
+        const auto* k = static_cast<const quax*>(key);
+        walk->key = {};
+        std::memcpy(walk->key.data, k->data, 8);
+        walk->key.size = k->size;
+        walk->key.kind = static_cast<uint8_t>(k->kind & QK_IDENTITY);
+        walk->found = static_cast<quax*>(found);
+        walk->generation = cache_records_generation;
+        walk->crashes = c->hash_crashes - crashes_before;
+        walk->first = found_first;
+        walk->crowded = probes > CACHE_CROWDED;
+    }
     return found;
 }
 

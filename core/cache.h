@@ -29,6 +29,9 @@ inline constexpr uint32_t CACHE_PROC_ENTRY = 16; // bytes of one procedure-cache
 // The general statistics shown by Quax:Status (file reads and writes are counted by core/fileio).
 extern int32_t cache_flush_count; // every call of mem_flush
 extern int32_t cache_ndel_count;  // permanent records kept by the last flush
+// Bumped by every change of the record cache's slots (and its making and release): while it stands,
+// a record found by cache_find is still the one a new lookup of the same key would find.
+extern uint64_t cache_records_generation;
 
 // The slot counts for free far memory of free_kb: a = free_kb / 25 - 1 held to 4..64; records and
 // strings min(a * 512, 31000); procedures min(a * 2048, 31000) words, a multiple of 8, at least 4000.

@@ -6,6 +6,7 @@
 #include <string>
 #include <strings.h>
 #include <vector>
+#include "core/cache.h"
 #include "core/error.h"
 #include "core/job.h"
 #include "core/memory.h"
@@ -42,7 +43,18 @@ quax* run_word(const char* text) {
     return val_intern_word(text);
 }
 
-quax* run_frame_head() { return q_is_null(&run_frame) ? nullptr : line_value(&run_frame); }
+quax run_frame_head_key{};
+quax* run_frame_head_found = nullptr;
+uint64_t run_frame_head_generation = 0;
+
+quax* run_frame_head_lookup() {
+    if (q_is_null(&run_frame)) return nullptr;
+    quax* head = line_value(&run_frame);
+    run_frame_head_key = run_frame;
+    run_frame_head_found = head;
+    run_frame_head_generation = cache_records_generation;
+    return head;
+}
 
 const char* run_current_line_text() { return run_line_text; }
 

@@ -72,6 +72,7 @@ static int ek_char() { return qtoi(qcall("char", "get", EOL)); }
 static void ek_ins_chars(int32_t n) { qcall("char", "ins", itoq(n), EOL); }
 static void ek_del_chars(int32_t n) { qcall("char", "del", itoq(n), EOL); }
 static void ek_say(const char* text) { qcall("quax", "say", stoq(text), EOL); }
+/* Win:Block names the block's two ends "b" and "e", the place markers "0" to "9". */
 static quaxptr ek_block(const char* command, const char* what = nullptr) {
     return what ? qcall("win", "block", stoq(command), stoq(what), EOL)
                 : qcall("win", "block", stoq(command), EOL);
@@ -338,7 +339,7 @@ quaxptr far pascal editkey_ctrl_b_key(void) {
     EK_ENTER("ctrl_b_key");
     const char p = ek_prefix();
     if (!p) return qbye(null);
-    ek_block(p == 'Q' ? "Goto" : "Mark", "Begin");
+    ek_block(p == 'Q' ? "Goto" : "Mark", "b");
     ek_finish();
     return qbye(ek_true());
 }
@@ -350,7 +351,7 @@ quaxptr far pascal editkey_ctrl_k_key(void) {
         ek_put("prefix", stoq("^K"));
         return qbye(ek_true());
     }
-    ek_block(p == 'Q' ? "Goto" : "Mark", "End");
+    ek_block(p == 'Q' ? "Goto" : "Mark", "e");
     ek_put("prefix", null);
     return qbye(ek_true());
 }
@@ -650,8 +651,9 @@ quaxptr far pascal editkey_left_mouse_button(void) {
     EK_ENTER("left_mouse_button");
     const int32_t row = ek_int("mouserow"), col = ek_int("mousecol");
     const int32_t top = ek_int("inprow"), left = ek_int("inpcol");
-    if (!ek_multi() || row <= top || row > top + ek_int("inplen") || col <= left ||
-        col > left + ek_int("inpwid"))
+    /* The field's rows and columns, counted from 1 as the mouse's are. */
+    if (!ek_multi() || row < top || row >= top + ek_int("inplen") || col < left ||
+        col >= left + ek_int("inpwid"))
         return qbye(null);
     ek_to(row, col);
     ek_finish();
@@ -679,8 +681,8 @@ static quaxptr ek_after_q(char c, bool* handled) {
     *handled = true;
     const char digit[2] = {c, 0};
     if (c >= '0' && c <= '9') return ek_block("Goto", digit);
-    if (c == 'B') return ek_block("Goto", "Begin");
-    if (c == 'K') return ek_block("Goto", "End");
+    if (c == 'B') return ek_block("Goto", "b");
+    if (c == 'K') return ek_block("Goto", "e");
     if (c == 'X') {
         ek_to_last_row();
         return ek_true();
@@ -705,8 +707,8 @@ static quaxptr ek_after_k(char c, bool* handled) {
     const char digit[2] = {c, 0};
     if (c >= '0' && c <= '9') return ek_block("Mark", digit);
     switch (c) {
-    case 'B': return ek_block("Mark", "begin");
-    case 'K': return ek_block("Mark", "end");
+    case 'B': return ek_block("Mark", "b");
+    case 'K': return ek_block("Mark", "e");
     case 'H': return ek_block("hide");
     case 'W': return ek_self("writefile");
     case 'C': return ek_copy_first() ? ek_block("copy") : ek_true();
@@ -858,7 +860,7 @@ quaxptr far pascal editkey_writefile(void) {
         qcall("win", "del", EOL);
         return qbye(null);
     }
-    if (ek_holds(qcall("file", "access", (quaxptr)&filename, EOL))) {
+    if (ek_holds(qcall("file", "access", qmemptr((quaxptr)&filename), EOL))) {
         static const char* question[] = {"{FileName} Already Exists!", "Overwrite?", nullptr};
         struct quax ask;
         qtextalloc(&ask, question);
@@ -871,8 +873,8 @@ quaxptr far pascal editkey_writefile(void) {
     }
     qcall("win", "del", EOL);
     if (ek_holds((quaxptr)&filename)) {
-        qcall("win", "block", stoq("write"), (quaxptr)&filename, EOL);
-        qputqptr(qcall("mem", "ptr", EOL), "blockfile", (quaxptr)&filename);
+        qcall("win", "block", stoq("write"), qmemptr((quaxptr)&filename), EOL);
+        qputqptr(qcall("mem", "ptr", EOL), "blockfile", qmemptr((quaxptr)&filename));
     }
     return qbye(null);
 }
@@ -889,12 +891,11 @@ quaxptr far pascal editkey_alt_f1_key(void) {
         "\304\304\304\304\304\304\304\304File Write\304\304\304\304\304\304\304\304\304\304\264  Alt-I  Finish method",
         "Alt-W    Write Source File  \263  Alt-T  Begin program trace",
         "Shift-F4 Restart Program    \263  Alt-R  Rewind program pointer",
-        "F4       Load New Program   \303\304\304\304\304\304\304\304\304Debugging\304\304\304\304\304\304\304\304\304\304\304\304\304",
+        "F4       Load New Program   \303\304\304\304\304\304\304\304\304\304Debugging\304\304\304\304\304\304\304\304\304\304\304\304\304",
         "\304\304\304\304\304\304\304Finish Edit\304\304\304\304\304\304\304\304\304\304\264  Alt-B  Toggle Breakpoint",
         "Alt-G Go (Run Program)      \263  Alt-O  Other Screen",
         "Alt-X Exit QUAX Now         \263  Alt-S  Show Stack",
-        "\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\301"
-        "\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304",
+        "\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\301\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304",
         nullptr};
     ek_dialog("Debugger Alt Keys", text);
     return qbye(null);
@@ -909,7 +910,7 @@ quaxptr far pascal editkey_ctrl_f1_key(void) {
         "\304\304\304\304\304\304\304Cursor\304\304\304\304\304\304\304\304\302\304\304\304\304\304\304\304Insert and Delete\304\304\304\304\304\304\304\304\304",
         "Left        Ctrl-S   \263Insert Mode Toggle            Ins",
         "Right       Ctrl-D   \263Delete Letter or Block        Del",
-        "Up          Ctrl-E   \303\304\304\304\304\304\304\304\304Function Keys\304\304\304\304\304\304\304\304\304\304\304",
+        "Up          Ctrl-E   \303\304\304\304\304\304\304\304\304\304Function Keys\304\304\304\304\304\304\304\304\304\304\304",
         "Down        Ctrl-X   \263QUAX Help                      F1",
         "\304\304\304\304\304\304\304\304Page\304\304\304\304\304\304\304\304\304\264",
         "Up          Ctrl-R   \263Keystroke Help            Ctrl-F1",
@@ -920,8 +921,7 @@ quaxptr far pascal editkey_ctrl_f1_key(void) {
         "Left        Ctrl-A   \263Delete Line                Ctrl-Y",
         "Right       Ctrl-F   \263Insert Line                Ctrl-N",
         "Delete      Ctrl-T   \263Delete to End of Line    Ctrl-Q Y",
-        "\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\301"
-        "\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304",
+        "\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\301\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304",
         nullptr};
     ek_dialog("Basic Editor Keys", text);
     ek_finish();
