@@ -100,7 +100,11 @@ bool matches(char kind, const cache_table* c, uint32_t pos, const void* key, uin
     // interned while the swap file is open is stored there at once): 0x10 counts for short ones.
     const uint8_t bits = e->size > 8 ? 0x0F : 0x1F;
     if (e->size != length || (e->kind & bits) != (kind_bits & bits)) return false;
-    if (std::memcmp(string_data(e), key, length) != 0) return false;
+    const uint8_t* data = string_data(e);
+    const auto* wanted = static_cast<const uint8_t*>(key);
+    // Most entries that a walk passes differ in their first byte: no call for those.
+    if (length && data[0] != wanted[0]) return false;
+    if (std::memcmp(data, wanted, length) != 0) return false;
     if (e->size > 8 && state_has(strings_per_file)) {
         int16_t file;
         std::memcpy(&file, e->data + 6, 2);
@@ -119,7 +123,10 @@ template <typename Visit> void probe(char kind, const cache_table* c, uint32_t p
     uint32_t grow = kind == 'p' ? 16 : 2;
     for (uint32_t step = 8; step < c->size; step += grow) {
         if (!visit(pos, step == 8)) return;
-        pos = static_cast<uint32_t>((uint64_t{pos} + step + grow) % c->size);
+        // pos and step are below the size, so the sum wraps at most twice: no division.
+        uint64_t next = uint64_t{pos} + step + grow;
+        while (next >= c->size) next -= c->size;
+        pos = static_cast<uint32_t>(next);
     }
 }
 

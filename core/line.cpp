@@ -2,6 +2,7 @@
 #include "core/line.h"
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <unordered_set>
 #include <vector>
@@ -181,7 +182,24 @@ int store_find_reference(const char* letters, quax* v, quax* s) {
     // is a reference too, or deleting the record would leave that copy pointing at freed memory.
     const quax* v_resident = v_stored && q_is_record(v) ? store_resident(v) : nullptr;
     std::vector<quax*> pending{first};
-    std::unordered_set<quax*> seen{first};
+    // Most searches pass a handful of records (the frames, the globals): those are kept in a small
+    // list, and only a larger walk pays for a hash set.
+    quax* few[32];
+    size_t few_count = 0;
+    std::unordered_set<quax*> many;
+    auto first_visit = [&](quax* rec) {
+        if (many.empty()) {
+            for (size_t k = 0; k < few_count; ++k)
+                if (few[k] == rec) return false;
+            if (few_count < std::size(few)) {
+                few[few_count++] = rec;
+                return true;
+            }
+            many.insert(few, few + few_count);
+        }
+        return many.insert(rec).second;
+    };
+    first_visit(first);
     while (!pending.empty()) {
         quax* head = pending.back();
         pending.pop_back();
@@ -209,7 +227,7 @@ int store_find_reference(const char* letters, quax* v, quax* s) {
             if (i == 0 && (r->flags & LR_FRAME)) continue; // a frame's current line
             quax* inner = line_value(x);
             if (!inner || (line_of(inner)->flags & LR_TEXT_LINE)) continue;
-            if (seen.insert(inner).second) pending.push_back(inner);
+            if (first_visit(inner)) pending.push_back(inner);
         }
     }
     return 0;

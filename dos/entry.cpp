@@ -83,7 +83,7 @@ static void dos_exit_step() {
         }
         std::printf("Unable to execute \"%s\"\n", exit_command);
     } else if (exit_message && exit_message[0]) {
-        std::printf("%.255s\n", exit_message);
+        pc_console_print((std::string(exit_message).substr(0, 255) + "\n").c_str());
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "core/arena.h"
 #include "core/cache.h"
 #include "core/error.h"
 #include "core/flush_seams.h"
@@ -36,6 +37,9 @@ struct block_cache {
     int32_t flushes; // the flush count it was found under: any flush since makes it stale
 };
 block_cache last_block{};
+
+// What sorting takes per element: its key, its place and its value.
+constexpr uint64_t ARR_SORT_BYTES = sizeof(std::string) + 24 + sizeof(int32_t) + sizeof(quax);
 
 // The integer held by entry i of a record (0 when it holds none).
 int32_t entry_int(line_record* r, int i) {
@@ -296,6 +300,12 @@ quax* arr_sort(quax* array, const char* command, const char* direction) {
     if (!is_array(h)) return array;
     const int32_t len = arr_length(h);
     if (len < 2) return h;
+    // The keys and values are sorted in memory: an array whose highest index lies beyond what the
+    // memory holds (a stray index far above the rest) is out of memory, not a crash.
+    if (static_cast<uint64_t>(len) * ARR_SORT_BYTES > arena_budget) {
+        err_raise(10300, "Out of Memory");
+        return h;
+    }
     kept_array keep(h);
     // The key of each element as the index would order it: 21 characters of its text (each byte
     // complemented for a descending sort), of which the first 19 count, capitals lowered.

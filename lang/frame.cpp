@@ -43,22 +43,16 @@ quax* run_word(const char* text) {
     return val_intern_word(text);
 }
 
-// The head of the current frame is asked for at nearly every step of a line; once the frames have
-// been stored it is found through the record cache. The last answer stands while run_frame holds
-// the same reference and the record cache is unchanged.
-static quax frame_head_key{};
-static quax* frame_head_found = nullptr;
-static uint64_t frame_head_generation = 0;
+quax run_frame_head_key{};
+quax* run_frame_head_found = nullptr;
+uint64_t run_frame_head_generation = 0;
 
-quax* run_frame_head() {
+quax* run_frame_head_lookup() {
     if (q_is_null(&run_frame)) return nullptr;
-    if (frame_head_found && frame_head_generation == cache_records_generation &&
-        std::memcmp(&frame_head_key, &run_frame, sizeof run_frame) == 0)
-        return frame_head_found;
     quax* head = line_value(&run_frame);
-    frame_head_key = run_frame;
-    frame_head_found = head;
-    frame_head_generation = cache_records_generation;
+    run_frame_head_key = run_frame;
+    run_frame_head_found = head;
+    run_frame_head_generation = cache_records_generation;
     return head;
 }
 

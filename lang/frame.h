@@ -9,6 +9,8 @@
 // check that comes before every line.
 #pragma once
 #include <cstdint>
+#include <cstring>
+#include "core/cache.h"
 #include "core/line.h"
 #include "core/value.h"
 #include "lang/builtin.h"
@@ -33,8 +35,19 @@ extern const char* run_line_text;   // the text of the line being run (for error
 extern quax run_stored_top;         // the top frame as run_store_frames left it
 extern int32_t run_edit_marker[2];  // per job: depth of the frame whose line an edit moved
 
-// The record of the current frame (its heap head), or null.
-quax* run_frame_head();
+// The record of the current frame (its heap head), or null. It is asked for at nearly every step
+// of a line, and once the frames have been stored it is found through the record cache: the last
+// answer stands while run_frame holds the same reference and the record cache is unchanged.
+extern quax run_frame_head_key;
+extern quax* run_frame_head_found;
+extern uint64_t run_frame_head_generation;
+quax* run_frame_head_lookup();
+inline quax* run_frame_head() {
+    if (run_frame_head_found && run_frame_head_generation == cache_records_generation &&
+        std::memcmp(&run_frame_head_key, &run_frame, sizeof run_frame) == 0)
+        return run_frame_head_found;
+    return run_frame_head_lookup();
+}
 const char* run_current_line_text();
 
 // --- Frames and operands -------------------------------------------------------------------------

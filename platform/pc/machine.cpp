@@ -103,6 +103,20 @@ void pc_console_take_back() {
     if (started && backend().take_back) backend().take_back();
 }
 
+void pc_console_print(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        const auto c = static_cast<uint8_t>(*p);
+        if (c < 0x80 || kind != pc_terminal) {
+            out += *p;
+            continue;
+        }
+        char utf8[4];
+        out.append(utf8, pc_utf8_put(utf8, pc_cp437_to_unicode(c)));
+    }
+    std::fputs(out.c_str(), stdout);
+}
+
 void pc_machine_need() {
     if (!started && !stopped) pc_start();
 }

@@ -33,6 +33,9 @@ pc_display_kind pc_display();
 // draws the whole screen again. Nothing to do when headless or not started.
 void pc_console_lend();
 void pc_console_take_back();
+// Writes text (code page 437) to standard output as the user's own screen shows it: the
+// characters above 127 as UTF-8 when the machine was shown in a terminal, else byte for byte.
+void pc_console_print(const char* text);
 
 // ---- Video memory and the video BIOS (interrupt 10h) -------------------------------------------
 

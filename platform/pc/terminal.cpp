@@ -114,6 +114,11 @@ uint16_t mouse_bit(int b) {
 
 size_t decode_csi(std::string_view s, bool final, pc_term_input* out) {
     // s starts after "ESC [".
+    if (!s.empty() && s[0] == '[') { // the Linux console's F1 to F5: ESC [ [ A to E
+        if (s.size() < 2) return final ? 1 : 0;
+        static const char* const f[] = {"f1", "f2", "f3", "f4", "f5"};
+        return s[1] >= 'A' && s[1] <= 'E' ? key_of(f[s[1] - 'A'], 0, 2, out) : 2;
+    }
     if (!s.empty() && s[0] == 'M') { // X10 mouse: M, then button, column and row each + 32
         if (s.size() < 4) return final ? 1 : 0;
         const int b = static_cast<unsigned char>(s[1]) - 32;

@@ -22,11 +22,9 @@ waitfor() { # text, seconds: true once the pane shows the text
     return 1
 }
 
-cat > "$scratch/bye.q" <<'Q'
-bye:start
-  Win:Add("Bye", 3, 5, 4, 20)
-  Quax:Exit(0, "", "Goodbye from the program")
-Q
+# The exit message holds a character of code page 437 beyond ASCII (82h, e acute).
+printf 'bye:start\n  Win:Add("Bye", 3, 5, 4, 20)\n  Quax:Exit(0, "", "Goodbye from the program, Zo\x82")\n' \
+    > "$scratch/bye.q"
 cat > "$scratch/sys.q" <<'Q'
 sys:start
   Win:Add("System", 3, 5, 4, 30)
@@ -41,7 +39,7 @@ waitfor '$' 5
 
 "${tmux[@]}" send-keys -t t "$program bye.q; echo status=\$?" Enter
 waitfor "status=0" 20 || fail "bye.q did not end"
-pane | grep -qF "Goodbye from the program" || fail "the exit message is not on the user's screen"
+pane | grep -qF "Goodbye from the program, Zoé" || fail "the exit message is not on the user's screen"
 pane | grep -qF "Bye" && fail "the program's window is still on the screen"
 
 "${tmux[@]}" send-keys -t t "clear; $program sys.q; echo status=\$?" Enter

@@ -651,8 +651,9 @@ quaxptr far pascal editkey_left_mouse_button(void) {
     EK_ENTER("left_mouse_button");
     const int32_t row = ek_int("mouserow"), col = ek_int("mousecol");
     const int32_t top = ek_int("inprow"), left = ek_int("inpcol");
-    if (!ek_multi() || row <= top || row > top + ek_int("inplen") || col <= left ||
-        col > left + ek_int("inpwid"))
+    /* The field's rows and columns, counted from 1 as the mouse's are. */
+    if (!ek_multi() || row < top || row >= top + ek_int("inplen") || col < left ||
+        col >= left + ek_int("inpwid"))
         return qbye(null);
     ek_to(row, col);
     ek_finish();
@@ -890,12 +891,11 @@ quaxptr far pascal editkey_alt_f1_key(void) {
         "\304\304\304\304\304\304\304\304File Write\304\304\304\304\304\304\304\304\304\304\264  Alt-I  Finish method",
         "Alt-W    Write Source File  \263  Alt-T  Begin program trace",
         "Shift-F4 Restart Program    \263  Alt-R  Rewind program pointer",
-        "F4       Load New Program   \303\304\304\304\304\304\304\304\304Debugging\304\304\304\304\304\304\304\304\304\304\304\304\304",
+        "F4       Load New Program   \303\304\304\304\304\304\304\304\304\304Debugging\304\304\304\304\304\304\304\304\304\304\304\304\304",
         "\304\304\304\304\304\304\304Finish Edit\304\304\304\304\304\304\304\304\304\304\264  Alt-B  Toggle Breakpoint",
         "Alt-G Go (Run Program)      \263  Alt-O  Other Screen",
         "Alt-X Exit QUAX Now         \263  Alt-S  Show Stack",
-        "\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\301"
-        "\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304",
+        "\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\301\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304",
         nullptr};
     ek_dialog("Debugger Alt Keys", text);
     return qbye(null);
@@ -910,7 +910,7 @@ quaxptr far pascal editkey_ctrl_f1_key(void) {
         "\304\304\304\304\304\304\304Cursor\304\304\304\304\304\304\304\304\302\304\304\304\304\304\304\304Insert and Delete\304\304\304\304\304\304\304\304\304",
         "Left        Ctrl-S   \263Insert Mode Toggle            Ins",
         "Right       Ctrl-D   \263Delete Letter or Block        Del",
-        "Up          Ctrl-E   \303\304\304\304\304\304\304\304\304Function Keys\304\304\304\304\304\304\304\304\304\304\304",
+        "Up          Ctrl-E   \303\304\304\304\304\304\304\304\304\304Function Keys\304\304\304\304\304\304\304\304\304\304\304",
         "Down        Ctrl-X   \263QUAX Help                      F1",
         "\304\304\304\304\304\304\304\304Page\304\304\304\304\304\304\304\304\304\264",
         "Up          Ctrl-R   \263Keystroke Help            Ctrl-F1",
@@ -921,8 +921,7 @@ quaxptr far pascal editkey_ctrl_f1_key(void) {
         "Left        Ctrl-A   \263Delete Line                Ctrl-Y",
         "Right       Ctrl-F   \263Insert Line                Ctrl-N",
         "Delete      Ctrl-T   \263Delete to End of Line    Ctrl-Q Y",
-        "\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\301"
-        "\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304",
+        "\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\301\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304\304",
         nullptr};
     ek_dialog("Basic Editor Keys", text);
     ek_finish();

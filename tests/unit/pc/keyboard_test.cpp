@@ -151,6 +151,8 @@ struct sent_key {
     {"\x1b[H", 0x47E0},
     {"\x1b[1;5H", 0x77E0},
     {"\x1b[Z", 0x0F00},
+    {"\x1b[[A", 0x3B00}, // F1 and F5 of the Linux console
+    {"\x1b[[E", 0x3F00},
     {"\x1bx", 0x2D00},
     {"\x1bX", 0x2D00},
     {"\x1b\r", 0xA600},
