@@ -316,6 +316,7 @@ bool rec_open_file(extent* e) {
         return false;
     }
     std::memcpy(&e->header, p, REC_HEADER_SIZE);
+    e->on_disk = e->header;
     return true;
 }
 

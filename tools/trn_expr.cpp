@@ -310,9 +310,18 @@ bool expand_template(const std::string& cls, const std::string& name) {
 
 // --- Operators -----------------------------------------------------------------------------------
 
+// The structure left of "->": the word itself, or, when it names a method or built-in of a
+// class and no local (Mem:Ptr->errs), the value that call returns.
+std::string member_owner(int i) {
+    if (trn_word_exists(i) && trn_word_has_class(i) && trn_word_kind(i) != TRN_STRING &&
+        trn_word_kind(i) != TRN_NUMBER && !trn_find_variable(trn_c_name(trn_word_text(i))))
+        return "qcall(\"" + trn_word_class(i) + "\",\"" + trn_word_text(i) + "\",EOL)";
+    return trn_format_word(i, TRN_VALUE);
+}
+
 void member_access() {
     int at = trn->word_index; // the ">"
-    std::string x = trn_format_word(at - 2, TRN_VALUE);
+    std::string x = member_owner(at - 2);
     std::string m = trn_pop(TRN_RAW);
     std::string n = word_at(at + 2);
     trn->word_index -= 2;
@@ -376,8 +385,9 @@ void unary(const std::string& op) {
 void operator_word(std::string op) {
     int at = trn->word_index;
     bool has_prev = at > 0 && trn_word_exists(at - 1);
-    std::string prev = has_prev ? trn_word_text(at - 1) : "";
     int prev_kind = has_prev ? trn_word_kind(at - 1) : 0;
+    // Only punctuation joins the operator: a string "+" or "(" before it is an operand.
+    std::string prev = prev_kind == TRN_PUNCT ? trn_word_text(at - 1) : "";
     switch (op[0]) {
     case '=': assign_or_compare(prev, prev_kind); return;
     case '>':

@@ -26,9 +26,13 @@ constexpr int16_t PRIORITY = 100;
 
 std::string blanks(int n) { return std::string(static_cast<size_t>(n > 0 ? n : 0), ' '); }
 
-// Source text inside a C comment: a "*/" in it would end the comment early.
+// Source text inside a C comment: a "*/" in it would end the comment early, and a "/*" is one
+// the compiler warns of; a blank goes between the two characters of each.
 std::string comment_text(std::string s) {
-    for (size_t at = s.find("*/"); at != std::string::npos; at = s.find("*/", at + 2)) s.replace(at, 2, "* /");
+    for (size_t at = 0; at + 1 < s.size(); at++) {
+        bool ends = s[at] == '*' && s[at + 1] == '/', opens = s[at] == '/' && s[at + 1] == '*';
+        if (ends || opens) s.insert(at + 1, 1, ' ');
+    }
     return s;
 }
 
@@ -66,7 +70,12 @@ bool method_wanted() {
     return true;
 }
 
-std::string method_c_name() { return trn_word_class(0) + "_" + trn_word_text(0); }
+// The class of the method whose header is the current line: its class part, or, for a header
+// without one (a method of the default class), the class whose entries the scan is at.
+std::string scan_class;
+std::string header_class() { return trn_word_has_class(0) ? trn_word_class(0) : scan_class; }
+
+std::string method_c_name() { return header_class() + "_" + trn_word_text(0); }
 
 // The head of the method's C function; the parameters join the variable list.
 std::string method_head() {
@@ -144,7 +153,7 @@ void register_method() {
     int count = 0;
     for (int i = 1; i < trn->word_count; i++)
         if (trn_word_kind(i) != TRN_PUNCT) count++;
-    std::string c = trn_word_class(0), m = trn_word_text(0);
+    std::string c = header_class(), m = trn_word_text(0);
     trn_write_line(trn_lower("  define_function(\"" + c + "\", \"" + m + "\", " + c + "_" + m + ", " +
                              std::to_string(count) + ");"));
     module_refs();
@@ -189,7 +198,7 @@ void method_body() {
     trn->prologue_written = trn->frameless = false;
     quax* header = trn_current();
     if (!trn->quiet) trn_write_line("/*" + comment_text(trn_line_text(header)) + " */");
-    trn->method_class = trn_word_class(0);
+    trn->method_class = header_class();
     trn->method_name = trn_word_text(0);
     trn_write_line(method_head());
     int b = 0;
@@ -242,6 +251,7 @@ void pass(char mode) {
         quax cls{};
         quaxcpy(&cls, idx_get_val(&ce));
         std::string name = trn_lower(value_text(&cls));
+        scan_class = name;
         if (mode == 't') {
             quax def{};
             quaxcpy(&def, idx_get_ptr(&ce));
@@ -260,7 +270,7 @@ void pass(char mode) {
             if (!header) continue;
             trn_set_current(header);
             trn_count_words();
-            bool wanted = trn_word_has_class(0) && text_get_next(trn_current()) && method_wanted();
+            bool wanted = !header_class().empty() && text_get_next(trn_current()) && method_wanted();
             if (wanted) {
                 if (mode == 'p') {
                     trn->methods_seen++;

@@ -7,11 +7,20 @@ set(QUAX_TRN_LINK ${CURSES_LIBRARIES})
 if(QUAX_ASAN)
   list(APPEND QUAX_TRN_LINK -fsanitize=address,undefined)
 endif()
-add_test(NAME translator.compile_and_run
-         COMMAND bash ${QUAX_TRN_DIR}/check.sh compile $<TARGET_FILE:quaxdos> ${CMAKE_CXX_COMPILER}
-                 ${CMAKE_SOURCE_DIR} ${QUAX_TRN_SCRATCH}/compile ${QUAX_TRN_DIR}/run/calc.q
-                 $<TARGET_FILE:quax_shared> $<TARGET_FILE:quax_dosforms> $<TARGET_FILE:quax_os>
-                 $<TARGET_FILE:quax_pc> -- ${QUAX_TRN_LINK})
+# Each program of run/ is one case: the same output and exit status translated and interpreted.
+set(QUAX_TRN_RUN_TESTS)
+foreach(program calc people loops cases builtins texts)
+  set(run_test translator.compile_and_run.${program})
+  if(program STREQUAL "calc")
+    set(run_test translator.compile_and_run)
+  endif()
+  add_test(NAME ${run_test}
+           COMMAND bash ${QUAX_TRN_DIR}/check.sh compile $<TARGET_FILE:quaxdos> ${CMAKE_CXX_COMPILER}
+                   ${CMAKE_SOURCE_DIR} ${QUAX_TRN_SCRATCH}/compile_${program} ${QUAX_TRN_DIR}/run/${program}.q
+                   $<TARGET_FILE:quax_shared> $<TARGET_FILE:quax_dosforms> $<TARGET_FILE:quax_os>
+                   $<TARGET_FILE:quax_pc> -- ${QUAX_TRN_LINK})
+  list(APPEND QUAX_TRN_RUN_TESTS ${run_test})
+endforeach()
 add_test(NAME translator.forms
          COMMAND bash ${QUAX_TRN_DIR}/check.sh forms $<TARGET_FILE:quaxdos> ${CMAKE_CXX_COMPILER}
                  ${CMAKE_SOURCE_DIR} ${QUAX_TRN_SCRATCH}/forms ${QUAX_TRN_DIR}/forms)
@@ -21,5 +30,5 @@ add_test(NAME translator.dotted_directory
 add_test(NAME translator.no_templates
          COMMAND bash ${QUAX_TRN_DIR}/check.sh no_templates $<TARGET_FILE:quaxdos>
                  ${QUAX_TRN_SCRATCH}/no_templates ${QUAX_TRN_DIR}/run/calc.q)
-set_tests_properties(translator.compile_and_run translator.forms translator.dotted_directory
+set_tests_properties(${QUAX_TRN_RUN_TESTS} translator.forms translator.dotted_directory
                      translator.no_templates PROPERTIES TIMEOUT 180)

@@ -60,7 +60,7 @@ TEST_F(RecordFiles, ASmallRecordInANewFileByteForByte) {
     EXPECT_EQ(a.block, 1);
     EXPECT_EQ(a.file, 2);
 
-    Bytes expected = header_block(1, 0, 0, 0); // single-user: the header waits for the close
+    Bytes expected = header_block(2, 0, 0, 0); // the header follows the change, after its block
     Bytes block1(64, 0);
     block1[4] = 0x02;
     std::memcpy(&block1[5], text, 10);
@@ -68,9 +68,7 @@ TEST_F(RecordFiles, ASmallRecordInANewFileByteForByte) {
     EXPECT_EQ(bytes("data.qax"), expected);
 
     rec_close_file(current());
-    Bytes closed = header_block(2, 0, 0, 0);
-    closed.insert(closed.end(), block1.begin(), block1.end());
-    EXPECT_EQ(bytes("data.qax"), closed);
+    EXPECT_EQ(bytes("data.qax"), expected);
     EXPECT_EQ(read_back(a, 10), Bytes(text, text + 10)) << "the file reopens on use";
 }
 
@@ -499,10 +497,18 @@ TEST_F(RecordFiles, TwoInstancesInMultiUserModeShareAFile) {
 TEST_F(RecordFiles, WhenTheHeaderReachesTheDisk) {
     use("data.qax");
     write_new(text_of(10));
-    write_new(text_of(10));
-    EXPECT_EQ(int_at(bytes("data.qax"), 8), 1) << "single-user: kept in memory";
-    mem_flush('r');
-    EXPECT_EQ(int_at(bytes("data.qax"), 8), 3) << "until memory is flushed or files committed";
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 2) << "single-user: a data file's header follows every change";
+    record_address a = write_new(text_of(10));
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 3);
+    rec_delete(&a);
+    EXPECT_EQ(int_at(bytes("data.qax"), 12), 2) << "a freed block is on the disk's free list at once";
+    EXPECT_EQ(write_new(text_of(10)).block, 2);
+    EXPECT_EQ(int_at(bytes("data.qax"), 12), 0) << "and taken off it at once";
+    {
+        // An unclosed file (a run killed, or ended inside a key read) reopens with all its blocks.
+        Bytes f = bytes("data.qax");
+        EXPECT_EQ(f.size(), 3u * 64) << "every block the header names is written";
+    }
 
     ini_flags |= INI_MULTIUSER;
     extent* e = rec_hold_lock();
