@@ -28,7 +28,7 @@ static const char* op_text(word_entry* e) {
 }
 static bool op_is(word_entry* e, const char* text) {
     const char* t = op_text(e);
-    return t && std::strcmp(t, text) == 0;
+    return t && t[0] == text[0] && std::strcmp(t, text) == 0;
 }
 
 void word_set_entry(word_entry* e, const quax* value, const quax* class_part) {
@@ -449,7 +449,7 @@ static constexpr pass passes[] = {
 
 static bool in_pass(const pass& p, const char* t) {
     for (const char* o : p.ops)
-        if (o && std::strcmp(o, t) == 0) return true;
+        if (o && o[0] == t[0] && std::strcmp(o, t) == 0) return true;
     return false;
 }
 

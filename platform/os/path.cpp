@@ -125,13 +125,21 @@ static std::string path_join_dos(const std::vector<std::string>& parts) {
     return s;
 }
 
+// The host's current directory.
+static bool path_cwd(std::string* cwd) {
+    cwd->assign(4096, '\0');
+    while (!getcwd(cwd->data(), cwd->size())) {
+        if (errno != ERANGE || cwd->size() > (1u << 20)) return false;
+        cwd->resize(cwd->size() * 2);
+    }
+    cwd->resize(std::strlen(cwd->c_str()));
+    return true;
+}
+
 // The components of the host's current directory.
 static bool path_cwd_parts(std::vector<std::string>* parts) {
-    std::string cwd(4096, '\0');
-    while (!getcwd(cwd.data(), cwd.size())) {
-        if (errno != ERANGE || cwd.size() > (1u << 20)) return false;
-        cwd.resize(cwd.size() * 2);
-    }
+    std::string cwd;
+    if (!path_cwd(&cwd)) return false;
     bool rooted = false;
     return path_split(cwd.c_str(), &rooted, parts);
 }
@@ -168,9 +176,19 @@ char path_current_drive() { return 'C'; }
 
 bool path_current_dir(char* out, int capacity) {
     if (out && capacity > 0) out[0] = 0;
-    std::vector<std::string> parts;
-    if (!path_cwd_parts(&parts)) return false;
-    return path_put(path_join_dos(parts), out, capacity);
+    // Every file name a program gives is made full with the current directory: the DOS form of
+    // the last host directory is kept, and made again only when getcwd answers otherwise.
+    static std::string last_host, last_dos;
+    std::string cwd;
+    if (!path_cwd(&cwd)) return false;
+    if (last_host.empty() || cwd != last_host) {
+        std::vector<std::string> parts;
+        bool rooted = false;
+        path_split(cwd.c_str(), &rooted, &parts);
+        last_dos = path_join_dos(parts);
+        last_host = cwd;
+    }
+    return path_put(last_dos, out, capacity);
 }
 
 bool path_chdir(const char* dos) {
