@@ -112,7 +112,9 @@ extern "C" quax* qcall_values(const char* class_name, const char* method, quax* 
     } else if (run_builtin_find(&cls, m, &b)) {
         out = run_call_handler(b.handler, b.argc);
     } else {
-        quax name = m ? *m : quax{};
+        // A reference to the word: a long name's heap value holds its characters after its head.
+        quax name{};
+        if (m) quaxcpy(&name, m);
         call_method(&cls, &name, nullptr);
         out = run_pop_result();
     }

@@ -1,6 +1,7 @@
-| Arr:Sort orders by the text of each element, or of a method's result for it: ascending without
-| regard to case, descending with the direction down. Equal keys keep their order and every
-| element stays, and an element's text is only ever an argument, never code.
+| Arr:Sort orders by the text of each element, or of a method's result for it (a method of a name
+| of any length): ascending without regard to case, descending with the direction down. Equal
+| keys keep their order and every element stays, and an element's text is only ever an argument,
+| never code.
 arrsort:start
   New a b c s
   a[1] = "pear"
@@ -22,9 +23,15 @@ arrsort:start
   c[3] = "y 1"
   Arr:Sort(c, "Second", "Up")
   s = s + " by" + Join(c)
+  Arr:Sort(c, "secondwordof", "down")
+  s = s + " long" + Join(c)
   Quax:Exit(4, "", s)
 
 second v
+  Return Word:At(v, 2)
+
+| A method of a name longer than a value holds in itself.
+secondwordof v
   Return Word:At(v, 2)
 
 join a
