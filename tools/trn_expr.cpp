@@ -310,6 +310,8 @@ bool expand_template(const std::string& cls, const std::string& name) {
 
 // --- Operators -----------------------------------------------------------------------------------
 
+std::string group_owner();
+
 // The structure left of "->": the word itself, or, when it names a method or built-in of a
 // class and no local (Mem:Ptr->errs), the value that call returns.
 std::string member_owner(int i) {
@@ -321,10 +323,17 @@ std::string member_owner(int i) {
 
 void member_access() {
     int at = trn->word_index; // the ">"
-    std::string x = member_owner(at - 2);
-    std::string m = trn_pop(TRN_RAW);
     std::string n = word_at(at + 2);
-    trn->word_index -= 2;
+    std::string x, m;
+    if (trn_word_exists(at - 2) && trn_word_kind(at - 2) == TRN_PUNCT && word_at(at - 2) == ")") {
+        m = trn_pop(TRN_RAW);
+        trn->word_index = at - 2;
+        x = group_owner();
+    } else {
+        x = member_owner(at - 2);
+        m = trn_pop(TRN_RAW);
+        trn->word_index -= 2;
+    }
     if (trn->word_index == 0 && n == "=") {
         std::string l = "qputqptr(" + x + ", \"" + m + "\",";
         trn_pop(TRN_VALUE); // the "=" of the assignment
@@ -474,41 +483,65 @@ void push_operand(int kind, const std::string& text, bool is_double) {
     trn->operands.push_back({kind == TRN_STRING ? text : trn_c_name(text), kind, is_double});
 }
 
+// One word of the walk, at the word index; true when it is a "(" (the walk stops there).
+bool treat_word(int at) {
+    int kind = trn_word_kind(at);
+    std::string text = trn_word_text(at);
+    std::string cls = trn_word_class(at);
+    bool has_class = trn_word_has_class(at);
+    if (kind == TRN_WORD && !has_class && (text == "and" || text == "or")) {
+        kind = TRN_PUNCT;
+        text = text == "and" ? "&&" : "??";
+    }
+    if (kind == TRN_PUNCT && !text.empty()) {
+        char c = text[0];
+        if (c == '(') return true;
+        if (c == ')') group();
+        else if (c != ',' && c != '.' && c != ';') operator_word(text);
+    } else if (kind == TRN_FUNCTION && expand_template(cls, text)) {
+        // done
+    } else if (kind == TRN_WORD || kind == TRN_METHOD || kind == TRN_FUNCTION) {
+        if (trn_find_variable(trn_c_name(text)) || (word_at(at - 2) == "-" && word_at(at - 1) == ">"))
+            push_operand(TRN_WORD, text, false);
+        else
+            method_call(text, cls);
+    } else {
+        push_operand(kind, text, trn_word_is_double(at));
+    }
+    // A call's saved math mark comes back once the call word itself is done.
+    while (!trn->waiting_marks.empty() && trn->waiting_marks.back().first >= at) {
+        trn->math_mark = trn->waiting_marks.back().second;
+        trn->waiting_marks.pop_back();
+    }
+    return false;
+}
+
 // The right-to-left walk from the word index; true when it stopped at a "(" (the index on it).
 bool walk() {
     trn->word_index++;
     while (trn->word_index > 0) {
         int at = --trn->word_index;
-        int kind = trn_word_kind(at);
-        std::string text = trn_word_text(at);
-        std::string cls = trn_word_class(at);
-        bool has_class = trn_word_has_class(at);
-        if (kind == TRN_WORD && !has_class && (text == "and" || text == "or")) {
-            kind = TRN_PUNCT;
-            text = text == "and" ? "&&" : "??";
-        }
-        if (kind == TRN_PUNCT && !text.empty()) {
-            char c = text[0];
-            if (c == '(') return true;
-            if (c == ')') group();
-            else if (c != ',' && c != '.' && c != ';') operator_word(text);
-        } else if (kind == TRN_FUNCTION && expand_template(cls, text)) {
-            // done
-        } else if (kind == TRN_WORD || kind == TRN_METHOD || kind == TRN_FUNCTION) {
-            if (trn_find_variable(trn_c_name(text)) || (word_at(at - 2) == "-" && word_at(at - 1) == ">"))
-                push_operand(TRN_WORD, text, false);
-            else
-                method_call(text, cls);
-        } else {
-            push_operand(kind, text, trn_word_is_double(at));
-        }
-        // A call's saved math mark comes back once the call word itself is done.
-        while (!trn->waiting_marks.empty() && trn->waiting_marks.back().first >= at) {
-            trn->math_mark = trn->waiting_marks.back().second;
-            trn->waiting_marks.pop_back();
-        }
+        if (treat_word(at)) return true;
     }
     return false;
+}
+
+// The structure left of "->" when it ends in ")": a call with its arguments, as in
+// «Pair(1, 2)->b», or a parenthesised operand. Translated on its own, from the ")" at the
+// word index back to its first word, where the word index is left; its C text is the result.
+std::string group_owner() {
+    int saved = trn->math_mark;
+    trn->math_mark = 0;
+    group();
+    if (!trn->operands.empty() && trn->operands.back().text == TRN_CALL) {
+        int w = trn->word_index - 1;
+        trn->word_index = w;
+        treat_word(w);
+    }
+    trn->math_mark = 0;
+    std::string x = trn_pop(TRN_VALUE);
+    trn->math_mark = saved;
+    return x;
 }
 
 } // namespace
