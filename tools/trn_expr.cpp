@@ -8,6 +8,8 @@
 // chain's first operator was pushed: the chain is everything above position mark - 1, and closing
 // it makes one qmath call of the whole chain in source order (qmath applies precedence).
 #include <cctype>
+#include <string>
+#include <vector>
 #include "lang/text.h"
 #include "tools/translate.h"
 
@@ -551,22 +553,71 @@ void trn_expression() {
     trn_flush_math();
 }
 
+namespace {
+
+// qmath takes at most this many values; a longer chain is cut into calls of its own.
+constexpr size_t MATH_VALUES = 10;
+
+// The pass of the interpreter's reducer that takes a quoted binary operator, 0 binding the
+// tightest; -1 for one a chain is not cut at ("->", "[", "]", "=" and the operators left alone).
+int operator_pass(const std::string& op) {
+    static const struct {
+        const char* op;
+        int pass;
+    } passes[] = {{"*", 0},  {"/", 0},  {"%", 0},  {"+", 1},  {"-", 1},  {"<", 2},  {">", 2},
+                  {"<=", 2}, {">=", 2}, {"==", 2}, {"!=", 2}, {"&", 3},  {"~", 3},  {"?", 3},
+                  {"&&", 4}, {"??", 4}};
+    if (op.size() < 3 || op.front() != '"' || op.back() != '"') return -1;
+    std::string bare = op.substr(1, op.size() - 2);
+    for (const auto& p : passes)
+        if (bare == p.op) return p.pass;
+    return -1;
+}
+
+std::string math_call(const std::vector<std::string>& parts, size_t from, size_t to) {
+    std::string l = "qmath(";
+    for (size_t i = from; i < to; i++) l += parts[i] + ", ";
+    return l + "EOL)";
+}
+
+// Values at even places, operators between them. While there are more values than qmath
+// takes, the leftmost run of the tightest operators present (at most that many values) becomes
+// one value: it is reduced before its neighbours anyway, as every pass goes left to right. A
+// chain with an operator of no pass is left whole.
+void math_fold(std::vector<std::string>& parts) {
+    if (parts.size() % 2 == 0) return;
+    for (size_t i = 1; i < parts.size(); i += 2)
+        if (operator_pass(parts[i]) < 0) return;
+    while ((parts.size() + 1) / 2 > MATH_VALUES) {
+        size_t best = 1;
+        for (size_t i = 3; i < parts.size(); i += 2)
+            if (operator_pass(parts[i]) < operator_pass(parts[best])) best = i;
+        int pass = operator_pass(parts[best]);
+        size_t from = best - 1, to = best + 2; // the values from..to-1
+        while ((to - from + 1) / 2 < MATH_VALUES && to < parts.size() && operator_pass(parts[to]) == pass)
+            to += 2;
+        std::string folded = math_call(parts, from, to);
+        parts.erase(parts.begin() + static_cast<long>(from) + 1, parts.begin() + static_cast<long>(to));
+        parts[from] = folded;
+    }
+}
+
+} // namespace
+
 void trn_flush_math() {
     if (!trn->math_mark) return;
     int b = trn->math_mark - 1;
     trn->math_mark = b;
     if (static_cast<int>(trn->operands.size()) <= b) return;
     std::string saved = trn->line1;
-    std::string l = "qmath(";
-    bool first = true;
+    std::vector<std::string> parts;
     while (b < static_cast<int>(trn->operands.size()) && !top_is_marker()) {
-        l += pop_item(TRN_VALUE, false) + ", ";
-        if (first) trn->in_math_args = true;
-        first = false;
+        parts.push_back(pop_item(TRN_VALUE, false));
+        trn->in_math_args = true;
     }
     trn->in_math_args = false;
-    l += "EOL)";
-    trn_push(TRN_WORD, l);
+    math_fold(parts);
+    trn_push(TRN_WORD, math_call(parts, 0, parts.size()));
     trn->math_mark = 0;
     trn->line1 = saved;
 }
