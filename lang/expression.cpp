@@ -56,7 +56,9 @@ quax* val_numeric_text(quax* v) {
     const char* t = qtos(v);
     if (!t || !*t) return v;
     char work[256];
-    std::snprintf(work, sizeof work, "%s", t);
+    const size_t length = strnlen(t, sizeof work - 1); // cut as a formatted copy would cut it
+    std::memcpy(work, t, length);
+    work[length] = 0;
     if (val_classify_text(work, false) & SCAN_NOT_NUMBER) return v;
     bool numbers = state_has(numbers_recognised);
     state_set(numbers_recognised);
