@@ -252,7 +252,9 @@ void expr_assign(int at) {
 void expr_member(int at) {
     word_entry* left = stack_entry(at + 1);
     word_entry* right = stack_entry(at - 1);
-    quax* s = val_resolve_member("", &left->value);
+    // Into array element blocks too: the element a subscript names («a[i]->name») is the
+    // structure, not the array that holds it.
+    quax* s = val_resolve_member("a", &left->value);
     quax* rec = s && q_is_record(s) ? val_get_record(s) : nullptr;
     if (rec) {
         quax sref = *s;
