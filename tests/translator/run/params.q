@@ -7,6 +7,8 @@ params:start
   r = Pair("left", "right")
   s = s + " " + r->a + "-" + r->b + " " + Pair(1, 2)->b
   s = s + " " + Quote() + " " + (Pair(3, 4))->a + Pair(Pair(5, 6)->b, 7)->a + Str:Len(Pair("ab", 8)->a)
+  Mem:Ptr->seen = "m"
+  s = s + " " + Mem:Ptr->seen + Str:Len(Mem:Ptr->seen)
   Quax:Exit(2, "", s)
 
 params:none
