@@ -25,6 +25,7 @@ void rec_begin_change(extent* e, bool lock) {
     // A header that cannot be read, or no longer says "Quax", is not taken: the copy stays.
     if (!p || std::memcmp(p, REC_MAGIC, 4) != 0) return;
     std::memcpy(&e->header, p, REC_HEADER_SIZE);
+    e->on_disk = e->header;
     e->flags |= EXT_HEADER_CURRENT;
 }
 
@@ -32,6 +33,13 @@ void rec_end_change(extent* e, bool unlock) {
     if (!e || !e->file) return;
     if (!rec_multiuser() && (e->flags & EXT_HEADER_CURRENT)) {
         e->flags |= EXT_HEADER_CHANGED;
+        // A data file's header follows every change at once: the blocks of the change are on the
+        // disk by now, so a run that ends without closing the file (killed, or ended inside a
+        // key read) leaves a header that names only written blocks and gives away none in use.
+        // The swap file is gone with the run and keeps its header in memory.
+        if (!(e->flags & EXT_DELETE) && std::memcmp(&e->header, &e->on_disk, REC_HEADER_SIZE) != 0 &&
+            rec_write_header(e))
+            e->flags &= static_cast<uint16_t>(~EXT_HEADER_CHANGED);
     } else {
         int16_t c = rec_lock_count(e);
         if (c == 0 || (unlock && c == 1)) {

@@ -4,8 +4,9 @@
 // mode ("Multiuser=Yes") the instance then holds the one-byte lock on byte 0 of the file, the
 // header is re-read at the start of the outermost locked change and written at its end, and
 // nothing of the file is kept in the record cache, because another instance may change any
-// block. In single-user mode the header lives in the extent and reaches the disk only when the
-// file is created, emptied or closed.
+// block. In single-user mode the header lives in the extent and is read only once; a data file's
+// header reaches the disk at the end of every change that altered it (after the change's blocks),
+// the swap file's only when it is created or emptied.
 //
 // Big blocks read through the cache (the pages of the index) are kept in the record cache as
 // cache_block entries and used in place by the index; a changed page reaches the disk through

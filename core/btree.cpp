@@ -453,10 +453,11 @@ bool idx_tree_delete(index_entry* key, int16_t match) {
             index_page* p = read_page(op, root, 0);
             if (!p) return false;
             if (p->count == 0) {
-                // The root was emptied by a merge: its only child becomes the root.
+                // The root was emptied by a merge: its only child becomes the root. The header
+                // names the child before the old root is freed, so it never names a free block.
                 record_address next{p->left, 0, op.file->number};
-                free_page(op, root, p);
                 rec_set_index_root(&next);
+                free_page(op, root, p);
             } else {
                 release_page(p);
             }

@@ -287,20 +287,24 @@ bool fio_seek(buffered_file* f, int origin, int32_t offset) {
     if (!fio_flush(f)) return false;
     int64_t a = offset < 0 ? -static_cast<int64_t>(offset) : offset;
     if (origin == 0 && a == f->position) return true;
+    // The byte in hexadecimal, for the error messages only.
     char hex[16];
-    std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(a));
+    auto byte_text = [&] {
+        std::snprintf(hex, sizeof hex, "%lx", static_cast<unsigned long>(a));
+        return hex;
+    };
     if (a > f->size) {
         int32_t size = os_file_size(f->handle);
         if (size >= 0) f->size = size;
         if (a > f->size) {
-            err_raise(20134, "Seek error byte", hex, "in file", f->name);
+            err_raise(20134, "Seek error byte", byte_text(), "in file", f->name);
             return false;
         }
     }
     // From the current place means from `position`: the host's own may have run ahead of it.
     int32_t r = origin == 1 ? os_file_seek(f->handle, f->position + offset, 0) : os_file_seek(f->handle, offset, origin);
     if (r < 0) {
-        err_raise(20134, "Cannot seek to byte", hex, "in file", f->name);
+        err_raise(20134, "Cannot seek to byte", byte_text(), "in file", f->name);
         os_file_seek(f->handle, 0, 0);
         f->position = 0;
         f->flags &= static_cast<uint16_t>(~FIO_MOVED);

@@ -263,7 +263,7 @@ void store_check_entry_value(quax* s, quax* x) {
 }
 
 void store_prepare_entry(quax* s, word_entry* e) {
-    if (e->flags & WE_SELF) quaxcpy(&e->value, s);
+    if (e->flags & WE_SELF) store_restore_self(&e->value, s);
     if (store_file_number(s) == 1) return;
     store_check_entry_value(s, &e->value);
     store_check_entry_value(s, &e->name);

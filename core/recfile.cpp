@@ -7,6 +7,7 @@
 #include "core/ini.h"
 #include "core/job.h"
 #include "core/memory.h"
+#include "platform/os/file.h"
 #include "platform/os/path.h"
 
 extent* rec_extents = nullptr;
@@ -109,18 +110,36 @@ static bool rec_file_exists(const char* name) {
 
 static void rec_new_header(record_file_header* h);
 
-// The swap file is made at once with a fresh header and held open for the run, so that an instance
-// that starts meanwhile finds the name taken.
-static void rec_create_swap_file() {
-    rec_release_swap_guard();
-    rec_swap_guard = fio_open("w+b", rec_swap_name);
-    if (!rec_swap_guard) return;
+// An instance claims its swap file with a lock on a byte far past anything the file holds, kept on
+// the guard handle for the whole run. The share locks of the open modes are shared ones and the
+// record layer locks byte 0, so only this lock tells a live swap file from a stale one, and
+// taking it before anything is cut means two instances starting together never share a file.
+static constexpr int32_t REC_SWAP_CLAIM = 0x7FFFFFF0;
+
+// The swap file under the name is ours, with a fresh header, or another running instance holds it.
+static bool rec_claim_swap_file(const char* name) {
+    char host[4096];
+    if (!fio_host_name(name, host, sizeof host)) return false;
+    int h = os_file_open(host, OS_CREATE | OS_READWRITE);
+    if (h < 0) return false;
+    os_file_close(h);
+    buffered_file* f = fio_open("r+b", name);
+    if (!f) return false;
+    if (!os_file_lock(f->handle, REC_SWAP_CLAIM, 1)) {
+        fio_close(f);
+        return false;
+    }
     uint8_t block[REC_BLOCK] = {};
-    record_file_header h;
-    rec_new_header(&h);
-    std::memcpy(block, &h, sizeof h);
-    fio_write_block(rec_swap_guard, REC_BLOCK, block);
-    fio_flush(rec_swap_guard);
+    record_file_header header;
+    rec_new_header(&header);
+    std::memcpy(block, &header, sizeof header);
+    if (!fio_resize(f, 0) || !fio_seek(f, 0, 0) || !fio_write_block(f, REC_BLOCK, block) || !fio_flush(f)) {
+        fio_close(f);
+        return false;
+    }
+    rec_release_swap_guard();
+    rec_swap_guard = f;
+    return true;
 }
 
 void rec_prepare_swap_file() {
@@ -129,11 +148,8 @@ void rec_prepare_swap_file() {
         char name[REC_NAME_SIZE];
         rec_swap_candidate(name, k);
         if (!name[0]) break;
-        // A stale swap file is deleted. One that cannot be deleted is held open by another
-        // running instance (or cannot be written): it is left alone and the next name taken.
-        if (!rec_file_exists(name) || fio_delete(name)) {
+        if (rec_claim_swap_file(name)) {
             std::memcpy(rec_swap_name, name, REC_NAME_SIZE);
-            rec_create_swap_file();
             return;
         }
     }
@@ -300,6 +316,7 @@ bool rec_open_file(extent* e) {
         return false;
     }
     std::memcpy(&e->header, p, REC_HEADER_SIZE);
+    e->on_disk = e->header;
     return true;
 }
 

@@ -33,6 +33,7 @@ struct extent {
     buffered_file* file;        // while open
     extent* next;               // the next extent, less recently used
     record_file_header header;  // copy of the file's header
+    record_file_header on_disk; // the header as last read from or written to the file
     int16_t number;             // file number; 0 until given
 };
 

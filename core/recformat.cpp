@@ -45,7 +45,9 @@ bool rec_write_block(uint32_t length, extent* e, int32_t block, const void* data
 bool rec_write_header(extent* e) {
     std::memset(rec_block_buffer, 0, REC_BLOCK);
     std::memcpy(rec_block_buffer, &e->header, REC_HEADER_SIZE);
-    return rec_write_block(REC_BLOCK, e, 0, rec_block_buffer);
+    if (!rec_write_block(REC_BLOCK, e, 0, rec_block_buffer)) return false;
+    e->on_disk = e->header;
+    return true;
 }
 
 // --- Free lists ----------------------------------------------------------------------------------

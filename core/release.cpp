@@ -169,10 +169,14 @@ void store_free_cached_lines(int32_t first, int32_t last, quax* v) {
             store_free_record_memory(line);
         }
     }
-    if (first > 0) {
-        store_set_line_number(&key, static_cast<uint16_t>(first - 1));
-        if (auto* before = static_cast<quax*>(cache_find('r', 0, &key))) line_of(before)->next = FAR_NULL;
+    // The line before the first one freed ends the chain in memory; from line 0 on that is the
+    // top, which stays.
+    if (first <= 0) {
+        line_of(h)->next = FAR_NULL;
+        return;
     }
+    store_set_line_number(&key, static_cast<uint16_t>(first - 1));
+    if (auto* before = static_cast<quax*>(cache_find('r', 0, &key))) line_of(before)->next = FAR_NULL;
 }
 
 // --- Trimming and moving texts -------------------------------------------------------------------
@@ -432,7 +436,30 @@ void refill_page0(int32_t page0, int16_t file) {
 
 } // namespace
 
+namespace {
+
+// The top line of the stored text a reference names, found without loading the line itself (a
+// line past the end would be appended on loading); null for anything else.
+quax* stored_top_of(const quax* line) {
+    if (!line || !q_is_record(line) || q_is_heap(line) || line_in_memory(line)) return nullptr;
+    quax ref{};
+    quaxcpy(&ref, line);
+    ref.size = QS_RECORD;
+    store_set_line_number(&ref, 0);
+    quax* top = line_value(&ref);
+    return top && (line_of(top)->flags & LR_TEXT_LINE) ? top : nullptr;
+}
+
+// A stored line named past the end of its text: a deletion there has nothing to remove.
+bool past_the_end(const quax* line) {
+    quax* top = stored_top_of(line);
+    return top && store_line_number(line) > static_cast<uint32_t>(line_of(top)->line_count);
+}
+
+} // namespace
+
 void store_edit_stored_lines(int16_t n, quax* line) {
+    if (n < 0 && past_the_end(line)) return;
     quax* h = line_value(line);
     if (n == 0 || !h || !(line_of(h)->flags & LR_TEXT_LINE)) return;
     quax* top = text_get_top(h);
@@ -508,5 +535,8 @@ quax* store_insert_lines(int16_t count, quax* line) {
         count = static_cast<int16_t>(count + 50);
     }
     store_edit_stored_lines(count, &local);
+    // Lines deleted to the end of the text: the line handed back is the new last line.
+    if (quax* top = stored_top_of(&local); top && past_the_end(&local))
+        store_set_line_number(&local, static_cast<uint16_t>(line_of(top)->line_count));
     return val_resolve(&local);
 }

@@ -214,7 +214,15 @@ static void restore_self_references(quax* h) {
     line_record* r = line_of(h);
     word_entry* e = line_entries(r);
     for (int i = 0; e && i < r->count; i++)
-        if (e[i].flags & WE_SELF) quaxcpy(&e[i].value, h);
+        if (e[i].flags & WE_SELF) store_restore_self(&e[i].value, h);
+}
+
+void store_restore_self(quax* x, quax* s) {
+    // A reference to one of the structure's own members (a frame's operand naming one of its
+    // locals) keeps its member number in the size byte.
+    const uint8_t size = x->size;
+    quaxcpy(x, s);
+    if (size > QS_RECORD) x->size = size;
 }
 
 void store_write_structure(bool cache, quax* s) {

@@ -100,6 +100,8 @@ void store_read_next_page(quax* text, uint8_t* buffer);
 bool store_read_record(uint16_t length, record_address* address);
 void store_write_long_value(quax* v);
 void store_prepare_value(int16_t file, quax* x, word_entry* entry, quax* s);
+// A reference to the structure s itself, cleared when s was written, made whole again.
+void store_restore_self(quax* x, quax* s);
 void store_number_temporary(quax* v);
 void store_detach_global();
 // The memory flush's steps of the store: the global structure, and the temporary counter.

@@ -324,9 +324,12 @@ static constexpr int max_member_steps = 1024;
 quax* val_resolve_member(const char* options, quax* v) {
     val_member_holder = nullptr;
     val_last_member = nullptr;
-    bool into_holder = options && std::strchr(options, 'n');
-    bool into_arrays = options && std::strchr(options, 'a');
-    bool mark = options && std::strchr(options, 'c');
+    bool into_holder = false, into_arrays = false, mark = false;
+    for (const char* o = options; o && *o; ++o) {
+        into_holder |= *o == 'n';
+        into_arrays |= *o == 'a';
+        mark |= *o == 'c';
+    }
     for (int step = 0; v && q_is_record(v); step++) {
         if (step == max_member_steps) return nullptr;
         unsigned m = 0;
@@ -420,7 +423,18 @@ char* val_get_text(quax* v) {
         return base ? q_payload(base) : nullptr;
     }
     if (q_is_int(v)) {
-        std::snprintf(number_text, sizeof number_text, "%ld", static_cast<long>(q_int(v)));
+        // As "%ld" writes it, without a formatter on the path of every number shown as a text.
+        int64_t n = q_int(v);
+        uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+        char* end = number_text + sizeof number_text - 1;
+        char* p = end;
+        *p = 0;
+        do {
+            *--p = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        if (n < 0) *--p = '-';
+        std::memmove(number_text, p, static_cast<size_t>(end - p) + 1);
         return number_text;
     }
     if (q_is_double(v)) return double_text(q_double(v));

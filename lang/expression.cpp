@@ -56,7 +56,9 @@ quax* val_numeric_text(quax* v) {
     const char* t = qtos(v);
     if (!t || !*t) return v;
     char work[256];
-    std::snprintf(work, sizeof work, "%s", t);
+    const size_t length = strnlen(t, sizeof work - 1); // cut as a formatted copy would cut it
+    std::memcpy(work, t, length);
+    work[length] = 0;
     if (val_classify_text(work, false) & SCAN_NOT_NUMBER) return v;
     bool numbers = state_has(numbers_recognised);
     state_set(numbers_recognised);
@@ -250,7 +252,9 @@ void expr_assign(int at) {
 void expr_member(int at) {
     word_entry* left = stack_entry(at + 1);
     word_entry* right = stack_entry(at - 1);
-    quax* s = val_resolve_member("", &left->value);
+    // Into array element blocks too: the element a subscript names («a[i]->name») is the
+    // structure, not the array that holds it.
+    quax* s = val_resolve_member("a", &left->value);
     quax* rec = s && q_is_record(s) ? val_get_record(s) : nullptr;
     if (rec) {
         quax sref = *s;

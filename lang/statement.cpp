@@ -207,13 +207,23 @@ static bool case_matches(quax* switch_value, quax* case_value) {
     return std::memcmp(case_value->data, zero, 4) != 0;
 }
 
+// A word follows "Switch" on its line (before any comment): the line names a value, and the
+// Case lines are compared with it even when it is null, as 0 is.
+static bool names_value(quax* line) {
+    quax* l = line_value(line);
+    word_entry* w = l ? line_entry(l, 1) : nullptr;
+    if (!w) return false;
+    const char* t = q_is_text(&w->value) ? qtos(&w->value) : nullptr;
+    return !(t && std::strcmp(t, "|") == 0);
+}
+
 quax* stmt_builtin_switch() {
     quax* sw = run_current_line;
     uint16_t d = indent_of(sw);
     quax* v = rest_of_line();
     quax value{};
     if (v) quaxcpy(&value, val_lower_copy(v));
-    bool has_value = v != nullptr;
+    bool has_value = v != nullptr || names_value(sw);
     quax* l = run_next_text_line(sw);
     int case_indent = l && indent_of(l) > d ? indent_of(l) : -1;
     for (; l && indent_of(l) > d; l = run_next_text_line(l)) {

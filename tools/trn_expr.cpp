@@ -8,6 +8,8 @@
 // chain's first operator was pushed: the chain is everything above position mark - 1, and closing
 // it makes one qmath call of the whole chain in source order (qmath applies precedence).
 #include <cctype>
+#include <string>
+#include <vector>
 #include "lang/text.h"
 #include "tools/translate.h"
 
@@ -310,6 +312,8 @@ bool expand_template(const std::string& cls, const std::string& name) {
 
 // --- Operators -----------------------------------------------------------------------------------
 
+std::string group_owner();
+
 // The structure left of "->": the word itself, or, when it names a method or built-in of a
 // class and no local (Mem:Ptr->errs), the value that call returns.
 std::string member_owner(int i) {
@@ -321,10 +325,28 @@ std::string member_owner(int i) {
 
 void member_access() {
     int at = trn->word_index; // the ">"
-    std::string x = member_owner(at - 2);
-    std::string m = trn_pop(TRN_RAW);
     std::string n = word_at(at + 2);
-    trn->word_index -= 2;
+    std::string x, m;
+    bool owner_punct = trn_word_exists(at - 2) && trn_word_kind(at - 2) == TRN_PUNCT;
+    if (owner_punct && word_at(at - 2) == "]") {
+        // An element of an array («a[i]->name»): the member joins the chain, and the walk goes
+        // on at the "]", so that qmath takes the subscript first and then the member.
+        m = trn_pop(TRN_RAW);
+        trn_push(TRN_WORD, "stoq(\"" + m + "\")");
+        trn_push(TRN_WORD, "\"->\"");
+        if (!trn->math_mark) trn->math_mark = static_cast<int>(trn->operands.size()) - 1;
+        trn->word_index = at - 1;
+        return;
+    }
+    if (owner_punct && word_at(at - 2) == ")") {
+        m = trn_pop(TRN_RAW);
+        trn->word_index = at - 2;
+        x = group_owner();
+    } else {
+        x = member_owner(at - 2);
+        m = trn_pop(TRN_RAW);
+        trn->word_index -= 2;
+    }
     if (trn->word_index == 0 && n == "=") {
         std::string l = "qputqptr(" + x + ", \"" + m + "\",";
         trn_pop(TRN_VALUE); // the "=" of the assignment
@@ -474,41 +496,65 @@ void push_operand(int kind, const std::string& text, bool is_double) {
     trn->operands.push_back({kind == TRN_STRING ? text : trn_c_name(text), kind, is_double});
 }
 
+// One word of the walk, at the word index; true when it is a "(" (the walk stops there).
+bool treat_word(int at) {
+    int kind = trn_word_kind(at);
+    std::string text = trn_word_text(at);
+    std::string cls = trn_word_class(at);
+    bool has_class = trn_word_has_class(at);
+    if (kind == TRN_WORD && !has_class && (text == "and" || text == "or")) {
+        kind = TRN_PUNCT;
+        text = text == "and" ? "&&" : "??";
+    }
+    if (kind == TRN_PUNCT && !text.empty()) {
+        char c = text[0];
+        if (c == '(') return true;
+        if (c == ')') group();
+        else if (c != ',' && c != '.' && c != ';') operator_word(text);
+    } else if (kind == TRN_FUNCTION && expand_template(cls, text)) {
+        // done
+    } else if (kind == TRN_WORD || kind == TRN_METHOD || kind == TRN_FUNCTION) {
+        if (trn_find_variable(trn_c_name(text)) || (word_at(at - 2) == "-" && word_at(at - 1) == ">"))
+            push_operand(TRN_WORD, text, false);
+        else
+            method_call(text, cls);
+    } else {
+        push_operand(kind, text, trn_word_is_double(at));
+    }
+    // A call's saved math mark comes back once the call word itself is done.
+    while (!trn->waiting_marks.empty() && trn->waiting_marks.back().first >= at) {
+        trn->math_mark = trn->waiting_marks.back().second;
+        trn->waiting_marks.pop_back();
+    }
+    return false;
+}
+
 // The right-to-left walk from the word index; true when it stopped at a "(" (the index on it).
 bool walk() {
     trn->word_index++;
     while (trn->word_index > 0) {
         int at = --trn->word_index;
-        int kind = trn_word_kind(at);
-        std::string text = trn_word_text(at);
-        std::string cls = trn_word_class(at);
-        bool has_class = trn_word_has_class(at);
-        if (kind == TRN_WORD && !has_class && (text == "and" || text == "or")) {
-            kind = TRN_PUNCT;
-            text = text == "and" ? "&&" : "??";
-        }
-        if (kind == TRN_PUNCT && !text.empty()) {
-            char c = text[0];
-            if (c == '(') return true;
-            if (c == ')') group();
-            else if (c != ',' && c != '.' && c != ';') operator_word(text);
-        } else if (kind == TRN_FUNCTION && expand_template(cls, text)) {
-            // done
-        } else if (kind == TRN_WORD || kind == TRN_METHOD || kind == TRN_FUNCTION) {
-            if (trn_find_variable(trn_c_name(text)) || (word_at(at - 2) == "-" && word_at(at - 1) == ">"))
-                push_operand(TRN_WORD, text, false);
-            else
-                method_call(text, cls);
-        } else {
-            push_operand(kind, text, trn_word_is_double(at));
-        }
-        // A call's saved math mark comes back once the call word itself is done.
-        while (!trn->waiting_marks.empty() && trn->waiting_marks.back().first >= at) {
-            trn->math_mark = trn->waiting_marks.back().second;
-            trn->waiting_marks.pop_back();
-        }
+        if (treat_word(at)) return true;
     }
     return false;
+}
+
+// The structure left of "->" when it ends in ")": a call with its arguments, as in
+// «Pair(1, 2)->b», or a parenthesised operand. Translated on its own, from the ")" at the
+// word index back to its first word, where the word index is left; its C text is the result.
+std::string group_owner() {
+    int saved = trn->math_mark;
+    trn->math_mark = 0;
+    group();
+    if (!trn->operands.empty() && trn->operands.back().text == TRN_CALL) {
+        int w = trn->word_index - 1;
+        trn->word_index = w;
+        treat_word(w);
+    }
+    trn->math_mark = 0;
+    std::string x = trn_pop(TRN_VALUE);
+    trn->math_mark = saved;
+    return x;
 }
 
 } // namespace
@@ -518,22 +564,107 @@ void trn_expression() {
     trn_flush_math();
 }
 
+namespace {
+
+// qmath takes at most this many values; a longer chain is cut into calls of its own.
+constexpr size_t MATH_VALUES = 10;
+
+// The pass of the interpreter's reducer that takes a quoted binary operator, 0 binding the
+// tightest; -1 for one a chain is not cut at ("->", "[", "]", "=" and the operators left alone).
+int operator_pass(const std::string& op) {
+    static const struct {
+        const char* op;
+        int pass;
+    } passes[] = {{"*", 0},  {"/", 0},  {"%", 0},  {"+", 1},  {"-", 1},  {"<", 2},  {">", 2},
+                  {"<=", 2}, {">=", 2}, {"==", 2}, {"!=", 2}, {"&", 3},  {"~", 3},  {"?", 3},
+                  {"&&", 4}, {"??", 4}};
+    if (op.size() < 3 || op.front() != '"' || op.back() != '"') return -1;
+    std::string bare = op.substr(1, op.size() - 2);
+    for (const auto& p : passes)
+        if (bare == p.op) return p.pass;
+    return -1;
+}
+
+std::string math_call(const std::vector<std::string>& parts, size_t from, size_t to) {
+    std::string l = "qmath(";
+    for (size_t i = from; i < to; i++) l += parts[i] + ", ";
+    return l + "EOL)";
+}
+
+// Values at even places, operators between them. While there are more values than qmath
+// takes, the leftmost run of the tightest operators present (at most that many values) becomes
+// one value: it is reduced before its neighbours anyway, as every pass goes left to right. A
+// chain with an operator of no pass is left whole.
+size_t math_values(const std::vector<std::string>& parts) { return (parts.size() + 1) / 2; }
+
+// The end (one past) of the element or member access that begins at the value at, as in
+// «a [ i + 1 ] null -> "name"»; at itself when none begins there or its brackets do not close.
+size_t postfix_end(const std::vector<std::string>& parts, size_t at) {
+    size_t to = at + 1;
+    while (to < parts.size()) {
+        if (parts[to] == "\"->\"") {
+            to += 2;
+        } else if (parts[to] == "\"[\"") {
+            int depth = 0;
+            size_t i = to;
+            for (; i < parts.size(); i += 2) {
+                if (parts[i] == "\"[\"") depth++;
+                if (parts[i] == "\"]\"" && --depth == 0) break;
+            }
+            if (i >= parts.size()) return at + 1;
+            to = i + 2;
+        } else {
+            break;
+        }
+    }
+    return to > parts.size() ? at + 1 : to;
+}
+
+void math_fold(std::vector<std::string>& parts) {
+    if (parts.size() % 2 == 0) return;
+    // Element and member accesses are reduced before every other operator: each may become one
+    // value, unless the chain assigns (which needs the element itself, not its value).
+    bool assigns = false;
+    for (size_t i = 1; i < parts.size(); i += 2) assigns = assigns || parts[i] == "\"=\"";
+    for (size_t v = 0; !assigns && v < parts.size() && math_values(parts) > MATH_VALUES; v += 2) {
+        size_t to = postfix_end(parts, v);
+        if (to <= v + 1) continue;
+        std::string folded = math_call(parts, v, to);
+        parts.erase(parts.begin() + static_cast<long>(v) + 1, parts.begin() + static_cast<long>(to));
+        parts[v] = folded;
+    }
+    for (size_t i = 1; i < parts.size(); i += 2)
+        if (operator_pass(parts[i]) < 0) return;
+    while (math_values(parts) > MATH_VALUES) {
+        size_t best = 1;
+        for (size_t i = 3; i < parts.size(); i += 2)
+            if (operator_pass(parts[i]) < operator_pass(parts[best])) best = i;
+        int pass = operator_pass(parts[best]);
+        size_t from = best - 1, to = best + 2; // the values from..to-1
+        while ((to - from + 1) / 2 < MATH_VALUES && to < parts.size() && operator_pass(parts[to]) == pass)
+            to += 2;
+        std::string folded = math_call(parts, from, to);
+        parts.erase(parts.begin() + static_cast<long>(from) + 1, parts.begin() + static_cast<long>(to));
+        parts[from] = folded;
+    }
+}
+
+} // namespace
+
 void trn_flush_math() {
     if (!trn->math_mark) return;
     int b = trn->math_mark - 1;
     trn->math_mark = b;
     if (static_cast<int>(trn->operands.size()) <= b) return;
     std::string saved = trn->line1;
-    std::string l = "qmath(";
-    bool first = true;
+    std::vector<std::string> parts;
     while (b < static_cast<int>(trn->operands.size()) && !top_is_marker()) {
-        l += pop_item(TRN_VALUE, false) + ", ";
-        if (first) trn->in_math_args = true;
-        first = false;
+        parts.push_back(pop_item(TRN_VALUE, false));
+        trn->in_math_args = true;
     }
     trn->in_math_args = false;
-    l += "EOL)";
-    trn_push(TRN_WORD, l);
+    math_fold(parts);
+    trn_push(TRN_WORD, math_call(parts, 0, parts.size()));
     trn->math_mark = 0;
     trn->line1 = saved;
 }

@@ -488,7 +488,9 @@ quax* win_builtin_block(quax* command, quax* argument) {
     } else if (c0 == 'g') {
         if (named >= 0 && mark_set(b->marks[named])) {
             quax line = b->marks[named].line;
-            result = srch_goto(b->marks[named].column, &line, &w->input->line_value);
+            srch_goto(b->marks[named].column, &line, &w->input->line_value);
+            // The result is the marked line itself, not this local copy of its reference.
+            result = qmemptr(&line);
         }
     } else if (c0 == 'h') {
         blk_toggle_hide();

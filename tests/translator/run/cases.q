@@ -2,7 +2,7 @@
 cases:start
   New i s
   s = ""
-  For (i = 1 Thru 7)
+  For (i = 0 Thru 7)
     s = s + Cases:Kind(i) + " "
   s = s + Fact(6) + " " + Fib(12) + " " + Cases:Hanoi(4, "a", "b", "c")
   s = s + " " + Word("two") + Word("TWO") + Word("six")
@@ -15,8 +15,8 @@ cases:kind n
     Case 1
     Case 2
     Case 3
-      Switch n % 2 + 1
-        Case 2
+      Switch n % 2
+        Case 1
           Return "odd"
         Else
           Return "even"

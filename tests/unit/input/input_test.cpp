@@ -178,9 +178,8 @@ TEST_F(InputField, ContinuedAndDeletedLineEndsJoinTheNextLine) {
     EXPECT_EQ(edit_line(), "abcdef");
     EXPECT_TRUE(w->flags & WIN_TEXT_CHANGED);
     inp_store_line();
-    // The store gives back the line after the deleted one, which at the text's end is a new empty
-    // line; it goes again when input ends.
-    EXPECT_EQ(lines(), (std::vector<std::string>{"ab cd", "abcdef", ""}));
+    // The deleted line was the text's last: no empty line takes its place.
+    EXPECT_EQ(lines(), (std::vector<std::string>{"ab cd", "abcdef"}));
     inp_refresh_pending();
     EXPECT_EQ(row(1), padded("abcdef", 12));
     EXPECT_EQ(row(2), padded("", 12));

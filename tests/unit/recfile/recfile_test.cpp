@@ -60,7 +60,7 @@ TEST_F(RecordFiles, ASmallRecordInANewFileByteForByte) {
     EXPECT_EQ(a.block, 1);
     EXPECT_EQ(a.file, 2);
 
-    Bytes expected = header_block(1, 0, 0, 0); // single-user: the header waits for the close
+    Bytes expected = header_block(2, 0, 0, 0); // the header follows the change, after its block
     Bytes block1(64, 0);
     block1[4] = 0x02;
     std::memcpy(&block1[5], text, 10);
@@ -68,9 +68,7 @@ TEST_F(RecordFiles, ASmallRecordInANewFileByteForByte) {
     EXPECT_EQ(bytes("data.qax"), expected);
 
     rec_close_file(current());
-    Bytes closed = header_block(2, 0, 0, 0);
-    closed.insert(closed.end(), block1.begin(), block1.end());
-    EXPECT_EQ(bytes("data.qax"), closed);
+    EXPECT_EQ(bytes("data.qax"), expected);
     EXPECT_EQ(read_back(a, 10), Bytes(text, text + 10)) << "the file reopens on use";
 }
 
@@ -429,6 +427,47 @@ TEST_F(RecordFiles, ASwapFileHeldByAnotherInstanceIsLeftAloneAndAnotherNameTaken
     EXPECT_EQ(mine, rec_swap_name) << "at the end the file is deleted and its name free again";
 }
 
+// Instances that start at the same moment in one directory each take a swap file of their own:
+// none cuts or takes the file another has just made.
+TEST_F(RecordFiles, InstancesStartingTogetherTakeSwapFilesOfTheirOwn) {
+    rec_close_all(false);
+    rec_alloc_buffers();
+    for (int round = 0; round < 5; round++) {
+        constexpr int n = 6;
+        int out[2], go[2];
+        ASSERT_EQ(pipe(out), 0);
+        ASSERT_EQ(pipe(go), 0);
+        pid_t children[n];
+        for (int i = 0; i < n; i++) {
+            children[i] = fork();
+            if (children[i] == 0) {
+                char c;
+                close(go[1]);
+                if (read(go[0], &c, 1) < 0) _exit(1); // all start when the pipe closes
+                rec_prepare_swap_file();
+                char line[REC_NAME_SIZE + 1] = {};
+                std::snprintf(line, sizeof line, "%s\n", rec_swap_name);
+                ssize_t w = write(out[1], line, std::strlen(line));
+                usleep(200000); // hold the claim while the others look
+                _exit(w > 0 ? 0 : 1);
+            }
+        }
+        close(go[0]);
+        close(go[1]);
+        close(out[1]);
+        std::string all;
+        char buf[512];
+        for (ssize_t k; (k = read(out[0], buf, sizeof buf)) > 0;) all.append(buf, static_cast<size_t>(k));
+        close(out[0]);
+        for (pid_t c : children) waitpid(c, nullptr, 0);
+        std::set<std::string> names;
+        std::istringstream lines(all);
+        for (std::string line; std::getline(lines, line);) names.insert(line);
+        EXPECT_EQ(names.size(), static_cast<size_t>(n)) << all;
+    }
+    rec_prepare_swap_file();
+}
+
 // Two processes share one data file in multi-user mode: every change locks byte 0, re-reads the
 // header and writes it back, so neither takes a block that the other has taken.
 TEST_F(RecordFiles, TwoInstancesInMultiUserModeShareAFile) {
@@ -458,10 +497,18 @@ TEST_F(RecordFiles, TwoInstancesInMultiUserModeShareAFile) {
 TEST_F(RecordFiles, WhenTheHeaderReachesTheDisk) {
     use("data.qax");
     write_new(text_of(10));
-    write_new(text_of(10));
-    EXPECT_EQ(int_at(bytes("data.qax"), 8), 1) << "single-user: kept in memory";
-    mem_flush('r');
-    EXPECT_EQ(int_at(bytes("data.qax"), 8), 3) << "until memory is flushed or files committed";
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 2) << "single-user: a data file's header follows every change";
+    record_address a = write_new(text_of(10));
+    EXPECT_EQ(int_at(bytes("data.qax"), 8), 3);
+    rec_delete(&a);
+    EXPECT_EQ(int_at(bytes("data.qax"), 12), 2) << "a freed block is on the disk's free list at once";
+    EXPECT_EQ(write_new(text_of(10)).block, 2);
+    EXPECT_EQ(int_at(bytes("data.qax"), 12), 0) << "and taken off it at once";
+    {
+        // An unclosed file (a run killed, or ended inside a key read) reopens with all its blocks.
+        Bytes f = bytes("data.qax");
+        EXPECT_EQ(f.size(), 3u * 64) << "every block the header names is written";
+    }
 
     ini_flags |= INI_MULTIUSER;
     extent* e = rec_hold_lock();

@@ -119,4 +119,65 @@ TEST_F(StoreFiles, LongTextsOfTwoFilesCompareByTheirCharacters) {
     EXPECT_FALSE(val_equal(&a, &b));
 }
 
+// The lines of a text walked from its top by the next links, and back from its last line.
+std::vector<std::string> walk_down(quax* top) {
+    std::vector<std::string> out;
+    for (quax* at = top; at && out.size() < 1000; at = text_get_next(at)) out.push_back(StoreFiles::line_string(at));
+    return out;
+}
+std::vector<std::string> walk_up(quax* top) {
+    std::vector<std::string> out;
+    for (quax* at = text_get_last(top); at && out.size() < 1000; at = text_get_prev(at))
+        out.insert(out.begin(), StoreFiles::line_string(at));
+    return out;
+}
+
+// Line edits at the top, in the middle and at the end of texts of one page and of several, each
+// made while the text's lines are loaded: the walks both ways, a flush of the caches and a fresh
+// read all give the edited text.
+TEST_F(StoreFiles, LineEditsKeepTheWalksOfALoadedText) {
+    struct edit {
+        int lines, width, at, count;
+        uint16_t handed_back; // the number of the line store_insert_lines gives
+    };
+    const edit edits[] = {
+        {5, 20, 0, 3, 0},    {60, 60, 0, 3, 0},    // inserted before line 0
+        {5, 20, 0, -2, 0},   {60, 60, 0, -20, 0},  // deleted from line 0
+        {5, 20, 2, 2, 2},    {60, 60, 30, 40, 30}, // inserted in the middle
+        {5, 20, 4, -1, 3},   {60, 60, 59, -1, 58}, // the last line deleted
+        {5, 20, 3, -9, 2},   {60, 60, 58, -5, 57}, // more than the lines left at the end
+        {60, 60, 5, -120, 4},                      // in three steps, past the end
+    };
+    for (const edit& e : edits) {
+        SCOPED_TRACE(testing::Message() << e.lines << " lines, " << e.count << " at line " << e.at);
+        std::vector<std::string> ls = numbered(e.lines, static_cast<size_t>(e.width));
+        quax* top = lines(ls);
+        store_save_value(top);
+        quax saved = ref(top);
+        reopen();
+        ASSERT_EQ(walk_down(val_resolve(&saved)), ls);
+        std::vector<std::string> expected = ls;
+        if (e.count > 0) {
+            expected.insert(expected.begin() + e.at, static_cast<size_t>(e.count), "");
+        } else {
+            const int end = std::min(e.lines, e.at - e.count);
+            expected.erase(expected.begin() + e.at, expected.begin() + end);
+        }
+        quax at = saved;
+        store_set_line_number(&at, static_cast<uint16_t>(e.at));
+        quax* given = store_insert_lines(static_cast<int16_t>(e.count), &at);
+        ASSERT_NE(given, nullptr);
+        EXPECT_EQ(text_line_number(given), e.handed_back);
+        EXPECT_EQ(line_string(given), expected[e.handed_back]);
+        quax* now = val_resolve(&saved);
+        EXPECT_EQ(walk_down(now), expected);
+        EXPECT_EQ(walk_up(now), expected);
+        mem_flush('r');
+        EXPECT_EQ(walk_down(val_resolve(&saved)), expected);
+        reopen();
+        EXPECT_EQ(read_text(saved), expected);
+        EXPECT_EQ(walk_up(val_resolve(&saved)), expected);
+    }
+}
+
 } // namespace
