@@ -14,6 +14,10 @@
 #include "core/fileio.h"
 #include "core/runstate.h"
 
+// The machine layer hooks the fatal signals on first use of the display, to put the terminal
+// back; under the fuzzer ASan keeps them, so a crash is reported and its input saved.
+extern "C" const char* __asan_default_options() { return "allow_user_segv_handler=0"; }
+
 namespace fuzz {
 
 // A scratch file of this process, rewritten for each input. File names are looked up without

@@ -566,7 +566,11 @@ void run_release_line(int hold) {
 
 void run_store_frames() {
     quax* top = run_frame_head();
-    if (!top) return;
+    // No frames: none may come back either, from a reference left by an earlier store.
+    if (!top) {
+        run_stored_top = {};
+        return;
+    }
     job_slot* job = job_slot_current;
     int16_t file = job ? job->file_number : 0;
     if (job) job->file_number = 1;

@@ -595,6 +595,11 @@ bool win_swap_out_all(bool one_step) {
 
 void win_open_message(const char* text) { win_create(0, 0, 10, 40, 0, nullptr, text, nullptr, nullptr, nullptr); }
 
-void win_write_line(const char* text) { win_say_line(text); }
+// Names from a source file are shown as they stand: a "{" in a header is no expression to run.
+void win_write_line(const char* text) {
+    win_select();
+    if (cur_window && text && *text) win_put_text(text);
+    if (cur_window) win_new_line(false);
+}
 
 void win_close_message() { win_delete(); }

@@ -207,6 +207,19 @@ TEST_F(MethodIndex, ReadingIndexesMethodsAndMarkers) {
     EXPECT_TRUE(class_loaded_files->changed) << "the project's own file (file 2) is marked at once";
 }
 
+TEST_F(MethodIndex, AHeaderInBracesIsShownNotRun) {
+    // A header the reader shows as it stands: evaluated, it left a frame behind that the next
+    // memory flush stored and brought back, and writing the file back then crashed.
+    for (const char* header : {"{\xdf\x01\xfe~~~}", "{1/0}"}) {
+        std::ofstream(path("proj.q"), std::ios::binary) << header << "\r\n  x\r\n";
+        ASSERT_TRUE(class_read_file(path("proj.q").c_str())) << header;
+        EXPECT_EQ(err_number, 0) << header;
+        EXPECT_TRUE(class_write_files()) << header;
+        EXPECT_EQ(err_number, 0) << header;
+        class_free_file_list();
+    }
+}
+
 TEST_F(MethodIndex, AMissingSourceIsError106AndStaysListed) {
     EXPECT_FALSE(class_read_file(path("none").c_str()));
     EXPECT_EQ(err_number, 106);
