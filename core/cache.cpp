@@ -22,6 +22,8 @@
 #include "core/util.h"
 #include "core/value.h"
 
+extern quax* global_structure; // the global structure, once made: it outlives every flush
+
 
 cache_table cache_records{};
 cache_table cache_strings{};
@@ -176,8 +178,10 @@ void make_tables() {
 
 void cache_init() {
     state_set(caches_building);
-    if (!tables_made || tables_released) make_tables();
+    const bool remade = !tables_made || tables_released;
+    if (remade) make_tables();
     tables_released = false;
+    if (remade && global_structure) cache_add('r', global_structure);
     val_init_standard_words();
     state_clear(caches_building);
 }
@@ -349,8 +353,17 @@ void flush_strings(char mode) {
     cache_records.state = saved_state;
 }
 
+// A kept record forgets the lines chained to it: those are freed with the rest of the cache.
+void unchain_kept(quax* e) {
+    if (!(e->kind & QK_RECORD)) return;
+    auto* b = reinterpret_cast<uint8_t*>(e);
+    std::memset(b + LINE_TOP, 0, 4);
+    std::memset(b + LINE_NEXT, 0, 4);
+}
+
 // Stage F: the record cache keeps its permanent entries (at most NDEL_MAX) in modes 'r' and 'i';
-// every other entry is freed.
+// every other entry is freed. Mode 'n' keeps only the global structure, which the system holds
+// by its address for the whole run: cache_init enters it again in the tables it makes.
 void flush_records(char mode) {
     cache_table* c = &cache_records;
     if (!c->slots) return;
@@ -360,12 +373,12 @@ void flush_records(char mode) {
         quax* e = slot_value(c, i);
         slot_set(c, i, FAR_NULL);
         if (!e) continue;
+        if (mode == 'n' && e == global_structure) {
+            unchain_kept(e);
+            continue;
+        }
         if (mode != 'n' && (e->kind & QK_PERMANENT)) {
-            if (e->kind & QK_RECORD) {
-                auto* b = reinterpret_cast<uint8_t*>(e);
-                std::memset(b + LINE_TOP, 0, 4);
-                std::memset(b + LINE_NEXT, 0, 4);
-            }
+            unchain_kept(e);
             if (count == NDEL_MAX)
                 err_raise(10222, "NDEL buffer exceeded");
             else if (kept)

@@ -324,9 +324,12 @@ static constexpr int max_member_steps = 1024;
 quax* val_resolve_member(const char* options, quax* v) {
     val_member_holder = nullptr;
     val_last_member = nullptr;
-    bool into_holder = options && std::strchr(options, 'n');
-    bool into_arrays = options && std::strchr(options, 'a');
-    bool mark = options && std::strchr(options, 'c');
+    bool into_holder = false, into_arrays = false, mark = false;
+    for (const char* o = options; o && *o; ++o) {
+        into_holder |= *o == 'n';
+        into_arrays |= *o == 'a';
+        mark |= *o == 'c';
+    }
     for (int step = 0; v && q_is_record(v); step++) {
         if (step == max_member_steps) return nullptr;
         unsigned m = 0;
