@@ -1,6 +1,7 @@
 // Fuzz target: a source file made of the fuzzer's bytes, read into a fresh data file as
 // Class:Read reads it. Its blocks become method pages, each stored and indexed; every method the
-// index then names must be readable again. A fatal error ends only its input.
+// index then names must be readable again, and the file is written back. A fatal error ends only
+// its input.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@ void start() {
     std::atexit([] {
         unlink(data_file.c_str());
         unlink(source_file.c_str());
+        unlink((dir + "/proj.bak").c_str());
         std::string d = ini_ram_drive;
         rmdir(d.substr(0, d.size() - 1).c_str());
     });
@@ -67,6 +69,9 @@ void run(const uint8_t* bytes, size_t size) {
         rec_read(sizeof buffer - 1, false, &a, buffer);
         err_clear();
     }
+    // Written back as Class:Write writes it: every stored text read again page by page.
+    class_write_files();
+    err_clear();
 }
 
 } // namespace
@@ -78,14 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         fuzz::armed = true;
         run(bytes, size);
     }
+    // What the record cache holds of this input's data file goes before the file is closed, so the
+    // next input, whose data file gets the same number, never meets it.
+    state_clear(flush_barred | caches_building);
+    if (setjmp(fuzz::fatal_jump) == 0) mem_flush('r');
     fuzz::armed = false;
-    state_clear(flush_barred);
     class_free_file_list();
     rec_close_all(false);
     cache_purge_blocks();
     fuzz::finish();
-    // Values shared through the string cache pile up; a flush now and then lets them go.
-    static unsigned runs = 0;
-    if (++runs % 256 == 0) FUZZ_GUARDED(mem_flush('r'));
     return 0;
 }
