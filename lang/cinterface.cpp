@@ -64,7 +64,8 @@ extern "C" void qfnc(const char* class_name, const char* method, ...) {
 
 extern "C" quax* qbye(quax* v) {
     job_slot* job = job_slot_current;
-    if (job) quaxcpy(&job->return_value, qmemptr(v));
+    // A method that an error stopped gives its caller null, whatever its Return says.
+    if (job) quaxcpy(&job->return_value, quax_return_tf ? nullptr : qmemptr(v));
     quax* f = run_frame_head();
     // Frames popped by an unwinding (an exit, a new start) are forgotten.
     while (!qfnc_frames.empty() && qfnc_frames.back().job == job_current &&
@@ -88,6 +89,15 @@ static quax* class_of_first(quax* first) {
     line_record* r = s && q_is_record(s) ? line_get(s) : nullptr;
     if (r && r->count && !(r->flags & LR_TEXT_LINE)) return &line_entries(r)[0].name;
     return val_word(std_quax);
+}
+
+// Translated code has no line loop. Its operator chains are where an error that a call of an
+// earlier statement raised is reported (and stops the method chain), as the interpreter reports
+// it before the next line; a call of a method reports it on entering that method (qfnc). True
+// while the stop flag is set.
+static bool stopped_after_report() {
+    if (state_has(error_pending)) err_report();
+    return quax_return_tf;
 }
 
 extern "C" quax* qcall_values(const char* class_name, const char* method, quax* const* values, int count) {
@@ -127,7 +137,7 @@ extern "C" quax* qcall_values(const char* class_name, const char* method, quax* 
 }
 
 extern "C" quax* qmath_values(quax* const* values, const char* const* ops, int count) {
-    if (quax_return_tf) return nullptr;
+    if (stopped_after_report()) return nullptr;
     if (count > MAX_MATH_VALUES) {
         err_raise(333, "Too many ops");
         count = MAX_MATH_VALUES;

@@ -404,6 +404,8 @@ void unary(const std::string& op) {
     trn_push(TRN_WORD, "qmath_unary(\"" + op + "\"," + v + ")");
 }
 
+bool statement_form(int i);
+
 void operator_word(std::string op) {
     int at = trn->word_index;
     bool has_prev = at > 0 && trn_word_exists(at - 1);
@@ -430,7 +432,10 @@ void operator_word(std::string op) {
             unary(op + op);
             return;
         }
-        if (prev == "(") {
+        // A sign: at the start of the line, after an operator or a separator, or after a
+        // statement word (as in «y = -x» or «Return -x»); qmath takes no operator first.
+        if (prev == "(" || at == 0 || (prev_kind == TRN_PUNCT && prev != ")" && prev != "]") ||
+            (prev_kind == TRN_FUNCTION && statement_form(at - 1))) {
             unary(op);
             return;
         }

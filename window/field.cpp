@@ -75,6 +75,10 @@ menu_record* make_list_menu(field_item* item, uint8_t kind, int16_t wid, field_l
     if ((w = cur_window)) w->next_id = ids;
     if (!m) return nullptr;
     m->is_popup = 1;
+    // The expressions below may run low on memory: a flush then would swap out the window that
+    // holds the new menu, so it is barred until the menu is whole.
+    const bool barred = state_has(flush_barred);
+    state_set(flush_barred);
     if (!q_is_null(&item->field)) {
         quax source{};
         quaxcpy(&source, run_eval_text(&item->field, nullptr));
@@ -108,6 +112,7 @@ menu_record* make_list_menu(field_item* item, uint8_t kind, int16_t wid, field_l
         menu_copy_value(&m->prev, attribute(attributes, "prev"));
     }
     m->fixed_width = 1;
+    if (!barred) state_clear(flush_barred);
     return m;
 }
 

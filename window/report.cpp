@@ -259,13 +259,18 @@ bool rep_run_item(report_item& item) {
     quax* line = q_is_null(result) ? nullptr : line_value(result);
     line_record* r = line ? line_get(line) : nullptr;
     if (r && (r->flags & LR_TEXT_LINE)) {
-        for (quax* l = text_get_top(line); l;) {
+        // The lines are copied out first: expanding them and a new page's header run language
+        // text, which may flush memory and take the text's lines with it.
+        std::vector<std::string> lines;
+        for (quax* l = text_get_top(line); l; l = text_get_next(l)) {
             line_record* lr = line_get(l);
-            char* expanded = magic_expand(true, lr && line_text(lr) ? line_text(lr) : "");
+            lines.emplace_back(lr && line_text(lr) ? line_text(lr) : "");
+        }
+        for (size_t k = 0; k < lines.size(); k++) {
+            char* expanded = magic_expand(true, lines[k].c_str());
             rep_write_field(item.col, item.wid, expanded ? expanded : "");
             if (expanded) mem_far_free(expanded, "REPT");
-            l = text_get_next(l);
-            if (l) {
+            if (k + 1 < lines.size()) {
                 rep_blank_lines(1);
                 rep_page_header();
             }

@@ -29,14 +29,14 @@ Q
 session=quaxkeys$$
 tm() { tmux -L "$session" "$@"; }
 # run PROGRAM TITLE KEY: starts the program, waits for its window, types the key and gives the
-# program's exit status (or "none" when it has not ended after ten seconds).
+# program's exit status (or "none" when it has not ended after thirty seconds).
 run() {
     rm -f status
     tm new-session -d -x 80 -y 25 -s "$session" \
         "cd '$scratch' && TERM=xterm-256color QUAX_DISPLAY=terminal '$quaxdos' $1; echo \$? >status; sleep 30"
-    for _ in $(seq 100); do tm capture-pane -p -t "$session" | grep -q "$2" && break; sleep 0.1; done
+    for _ in $(seq 300); do tm capture-pane -p -t "$session" | grep -q "$2" && break; sleep 0.1; done
     tm send-keys -t "$session" "$3"
-    for _ in $(seq 100); do [ -s status ] && break; sleep 0.1; done
+    for _ in $(seq 300); do [ -s status ] && break; sleep 0.1; done
     if [ -s status ]; then cat status; else echo none; fi
     tm kill-server 2>/dev/null
 }

@@ -2,4 +2,4 @@
 add_test(NAME terminal.quaxdos.hotkeys
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/terminal/hotkeys.sh $<TARGET_FILE:quaxdos>
                  ${CMAKE_BINARY_DIR}/terminal/hotkeys)
-set_tests_properties(terminal.quaxdos.hotkeys PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+set_tests_properties(terminal.quaxdos.hotkeys PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 400)

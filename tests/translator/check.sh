@@ -36,8 +36,9 @@ compile)
     "$cxx" -std=c++20 -Wall -Wextra -Werror -I "$src/include" -o "$name" "$name.c" \
         -Wl,--whole-archive "${libs[@]}" -Wl,--no-whole-archive "${links[@]}" 2>compile.err ||
         { fail "the C file does not compile:"; head -30 compile.err; exit 1; }
-    # The translated program runs from its own database-free registration: no data file is read.
-    rm -f "$name.qax" "$name.q"
+    # The translated program runs from its own database-free registration: no data file is read,
+    # nor one that the interpreted run made (a program may open a data file of its own).
+    rm -f ./*.qax ./*.QAX "$name.q"
     ./"$name" >translated.out 2>translated.err
     got=$?
     [ "$got" = "$want" ] || fail "translated status $got, interpreted $want"
