@@ -38,6 +38,7 @@ namespace {
 bool display_started = false;
 uint8_t member_guard = 0;             // win_set_member is running its handler
 window_record* closing_window = nullptr; // the window whose "after" hook is running
+bool win_title_as_given = false;      // the next window's title is shown without expansion
 
 bool is_text_line(quax* v) {
     line_record* r = v && q_is_record(v) ? line_get(v) : nullptr;
@@ -287,7 +288,7 @@ void win_create(int16_t row, int16_t col, int16_t len, int16_t wid, int16_t leve
     w->level = level;
     disp_new_window();
     disp_set_cursor_shape("o");
-    w->title = magic_expand(true, title_s.c_str());
+    w->title = magic_expand(!win_title_as_given, title_s.c_str());
     const int16_t title_len = static_cast<int16_t>(w->title ? std::strlen(w->title) : 0);
 
     int16_t menu_rows = 0;
@@ -593,7 +594,12 @@ bool win_swap_out_all(bool one_step) {
 
 // --- The message window of source files ----------------------------------------------------------
 
-void win_open_message(const char* text) { win_create(0, 0, 10, 40, 0, nullptr, text, nullptr, nullptr, nullptr); }
+// The title names a file: a "{" in a path is no expression to run.
+void win_open_message(const char* text) {
+    win_title_as_given = true;
+    win_create(0, 0, 10, 40, 0, nullptr, text, nullptr, nullptr, nullptr);
+    win_title_as_given = false;
+}
 
 // Names from a source file are shown as they stand: a "{" in a header is no expression to run.
 void win_write_line(const char* text) {

@@ -1,0 +1,2 @@
+other:hello
+  Return "hi"
