@@ -379,6 +379,11 @@ void val_make_member_ref(uint8_t n, const quax* v, quax* dest) {
     if (v && q_is_record(v)) dest->size = static_cast<uint8_t>(n + QS_MEMBER_BASE);
 }
 
+std::string val_text_string(quax* v) {
+    const char* t = q_is_null(v) ? nullptr : qtos(v);
+    return t ? t : "";
+}
+
 extern "C" quax* qmemptr(quax* v) {
     if (!v) return nullptr;
     if (q_is_heap(v)) return v;

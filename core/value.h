@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include "core/arena.h"
 
 enum : uint8_t {
@@ -145,6 +146,9 @@ extern "C" quax* qmemptr(quax* v);
 // The C text of a value itself (not resolved); numbers are written to one static buffer.
 char* val_get_text(quax* v);
 extern "C" char* qtos(quax* v);
+// The text of a value (qtos) as a string of its own, empty for null: safe to keep while qtos's
+// shared buffer is written again.
+std::string val_text_string(quax* v);
 // The integer of a value: 0 for null, an integer itself, else read from its text (saturated at the
 // int32 limits). qtoi gives the low 16 bits, signed.
 int32_t val_get_int(quax* v);

@@ -16,10 +16,6 @@ std::vector<stub_method>& methods() {
     static std::vector<stub_method> table;
     return table;
 }
-std::string text_of(quax* v) {
-    const char* t = q_is_null(v) ? nullptr : qtos(v);
-    return t ? t : "";
-}
 } // namespace
 
 void run_stub_method(const char* class_name, const char* method, quax* text) {
@@ -28,7 +24,7 @@ void run_stub_method(const char* class_name, const char* method, quax* text) {
 
 quax* run_method_find(quax* class_value, quax* method) {
     if (q_is_null(method)) return nullptr;
-    std::string c = text_of(class_value), m = text_of(method);
+    std::string c = val_text_string(class_value), m = val_text_string(method);
     if (c.empty()) c = "quax";
     for (auto s = methods().rbegin(); s != methods().rend(); ++s)
         if (strcasecmp(s->cls.c_str(), c.c_str()) == 0 && strcasecmp(s->method.c_str(), m.c_str()) == 0)

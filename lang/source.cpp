@@ -130,8 +130,7 @@ bool class_parse_header(std::string_view header, std::string* class_name, std::s
 
 // --- The method index ----------------------------------------------------------------------------
 
-// The inline form of a name: its first 7 characters.
-static quax inline_text(std::string_view s) {
+quax class_inline_name(std::string_view s) {
     quax q{};
     size_t n = std::min<size_t>(s.size(), 7);
     std::memcpy(q.data, s.data(), n);
@@ -157,7 +156,7 @@ static bool same_name(quax* v, const std::string& name) {
 }
 
 static quax* method_search(index_entry* e, quax* cls, quax* method) {
-    quax att = inline_text(value_text(method));
+    quax att = class_inline_name(value_text(method));
     idx_clear_entry(e);
     return idx_search(IDX_METHOD, CLASS_INDEX_PRIORITY, e, cls, &att, nullptr, method, nullptr, IDX_EXACT, 3);
 }
@@ -165,7 +164,7 @@ static quax* method_search(index_entry* e, quax* cls, quax* method) {
 static bool method_insert(quax* cls, quax* method, quax* ptr) {
     index_entry e;
     idx_clear_entry(&e);
-    quax att = inline_text(value_text(method));
+    quax att = class_inline_name(value_text(method));
     return idx_insert(IDX_METHOD, CLASS_INDEX_PRIORITY, &e, cls, &att, nullptr, method, ptr) != nullptr;
 }
 
@@ -427,7 +426,7 @@ template <typename F> static void walk_index(quax* obj, quax* att, quax* val, in
 // declaration, its class's method "start", then every other method.
 static bool write_methods(buffered_file* f, const std::string& base) {
     bool ok = true;
-    quax att = inline_text(base);
+    quax att = class_inline_name(base);
     walk_index(val_word(std_class), &att, nullptr, 2, [&](index_entry& e) {
         ok = class_write_method(f, &e.ptr) && ok;
         return true;
@@ -623,7 +622,7 @@ quax* method_builtin_arr(quax* class_value) {
     if (!classes) append("Class " + cls);
     cls = lower_az(cls);
     int16_t file = rec_job_file();
-    quax obj = inline_text(cls);
+    quax obj = class_inline_name(cls);
     quax* obj_value = cls.size() > 7 ? val_from_text(cls.c_str()) : &obj;
     for (loaded_file_entry* e = class_loaded_files; e; e = e->next) {
         rec_set_job_file(e->file_number);

@@ -63,6 +63,8 @@ using class_page_store = void (*)(void* context, uint16_t page, uint16_t length,
                                   quax* text, uint8_t* buffer);
 // Writes one text page from the buffer (the page writer of the store) for a text reference, which
 // takes the address the page was given. False when nothing was written.
+// The inline form of a name in an index key: its first 7 characters (the index compares no more).
+quax class_inline_name(std::string_view name);
 bool class_write_page(uint16_t page, uint16_t length, uint16_t flags, int32_t lines, uint8_t* buffer,
                       quax* text);
 // Reads an open source file into method blocks and pages; buffer holds CLASS_BUFFER_SIZE bytes.

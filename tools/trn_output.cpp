@@ -16,6 +16,7 @@
 #include "lang/cmdline.h"
 #include "lang/filecmd.h"
 #include "lang/parse.h"
+#include "lang/source.h"
 #include "lang/text.h"
 #include "tools/translate.h"
 #include "window/window.h"
@@ -47,16 +48,6 @@ std::string value_text(quax* v) {
 
 bool is_word(quax* v, const char* text) {
     return v && !(v->kind & QK_RECORD) && trn_same_nocase(value_text(v), text);
-}
-
-// The inline form of a name in an index key: its first 7 characters.
-quax inline_text(const std::string& s) {
-    quax q{};
-    size_t n = std::min<size_t>(s.size(), 7);
-    std::memcpy(q.data, s.data(), n);
-    q.size = static_cast<uint8_t>(n + 1);
-    q.kind = QK_TEXT;
-    return q;
 }
 
 // The first word of a line is "|" followed by "type" and something other than "method".
@@ -128,7 +119,7 @@ void module_refs() {
             if (!core_class(c)) {
                 index_entry e;
                 idx_clear_entry(&e);
-                quax att = inline_text(c);
+                quax att = class_inline_name(c);
                 quax* word = val_from_text(c.c_str());
                 bool known = idx_search(IDX_METHOD, PRIORITY, &e, val_word(std_class), &att, nullptr, word,
                                         nullptr, IDX_EXACT, 3) != nullptr;

@@ -82,15 +82,8 @@ int32_t last_line_number() {
     return t ? t->line_count : -1;
 }
 
-// A line's characters as the field holds them (from the window's indent on), and back.
-std::string held_text(quax* line) {
-    line_record* r = line ? line_get(line) : nullptr;
-    const char* t = r ? line_text(r) : nullptr;
-    const size_t indent = static_cast<size_t>(std::max<int16_t>(cur_window->indent, 0));
-    if (!t || std::strlen(t) <= indent) return {};
-    return t + indent;
-}
-std::string held_line(int32_t n) { return held_text(line_at(n)); }
+// A line's characters as the field holds them, and back.
+std::string held_line(int32_t n) { return inp_held_text(line_at(n)); }
 void put_line(int32_t n, const std::string& s) {
     if (quax* line = line_at(n)) {
         std::string stored(static_cast<size_t>(std::max<int16_t>(cur_window->indent, 0)), ' ');

@@ -32,11 +32,6 @@ constexpr uint8_t SLOT_NORMAL = 0;   // attribute "1": labels, text fields ("0")
 constexpr uint8_t SLOT_BOX = 2;      // attribute "3": group boxes
 constexpr uint8_t SLOT_SHOWN = 3;    // attribute "4": the value of an input field
 
-std::string text_of(quax* v) {
-    const char* t = q_is_null(v) ? nullptr : qtos(v);
-    return t ? t : "";
-}
-
 bool is_list_kind(uint8_t k) { return k == 'a' || k == 'l'; }
 
 // An attribute of the definition line, null when it is missing (or there are no attributes).
@@ -168,7 +163,7 @@ static bool marked_default(quax* attributes) {
     for (uint16_t i = 0; i < r->count; i++) {
         quax* v = &line_entries(r)[i].value;
         if (!q_is_null(v) && !q_is_record(v) && q_is_text(v) &&
-            util_compare_text_nocase(text_of(v).c_str(), "default") == 0)
+            util_compare_text_nocase(val_text_string(v).c_str(), "default") == 0)
             return true;
     }
     return false;
@@ -189,7 +184,7 @@ void fld_add_item(int16_t row, int16_t col, int16_t len, int16_t wid, quax* labe
 
     // The label, split at its hot letter. A label that ends in "&" has none.
     std::string text;
-    if (char* copy = magic_expand(true, text_of(label).c_str())) {
+    if (char* copy = magic_expand(true, val_text_string(label).c_str())) {
         text = copy;
         mem_far_free(copy, "BIA");
     }
@@ -518,7 +513,7 @@ static void show_value(field_item* item) {
     const int16_t wid = input ? static_cast<int16_t>(item->wid - item->prompt_len - 1) : item->wid;
     // The item may be written out while the field runs language text: the expression is copied.
     quax field{};
-    const std::string expression = text_of(&item->field);
+    const std::string expression = val_text_string(&item->field);
     if (!q_is_null(&item->field) && q_is_record(&item->field)) quaxcpy(&field, &item->field);
     else if (!expression.empty()) quaxcpy(&field, stoq(expression.c_str()));
     const uint8_t saved = w->colour_slot;

@@ -25,18 +25,6 @@
 
 namespace {
 
-std::string lower_name(quax* key) {
-    const char* t = q_is_null(key) ? nullptr : qtos(key);
-    std::string s = t ? t : "";
-    util_lower_text(s.data());
-    return s;
-}
-
-std::string text_of(quax* v) {
-    const char* t = q_is_null(v) ? nullptr : qtos(v);
-    return t ? t : "";
-}
-
 bool loop_may_run() {
     return !quax_return_tf && !quit_flag && state_has(startup_complete) &&
            !state_has(exit_requested);
@@ -127,7 +115,7 @@ quax* fld_handle_key(quax* key) {
     field_list* list = w ? w->fields : nullptr;
     if (!list || list->count <= 0) return key;
     if (q_is_null(key)) return nullptr;
-    std::string name = lower_name(key);
+    std::string name = kbd_lower_name(key);
     field_item* item = fld_focused(&list);
     if (!item) return key;
     const fld_window_mark mark = fld_mark(w);
@@ -152,7 +140,7 @@ quax* fld_handle_key(quax* key) {
 
     if (name.find("mouse_button") != std::string::npos) {
         key = fld_mouse_key();
-        name = lower_name(key);
+        name = kbd_lower_name(key);
         if (!(w = fld_marked(mark)) || !(item = fld_focused(&list))) return key;
     }
 
@@ -180,7 +168,7 @@ quax* fld_handle_key(quax* key) {
             name.clear();
         } else {
             key = keep(&result);
-            name = lower_name(key);
+            name = kbd_lower_name(key);
         }
         if (loop_may_run()) {
             fld_draw_all(false);
@@ -273,7 +261,7 @@ static void edit_field(window_record* w, field_item* item) {
     // The item may be written out while the field runs: the expression is a copy of its own.
     quax field{};
     if (!q_is_null(&item->field) && q_is_record(&item->field)) quaxcpy(&field, &item->field);
-    else if (const std::string e = text_of(&item->field); !e.empty()) quaxcpy(&field, stoq(e.c_str()));
+    else if (const std::string e = val_text_string(&item->field); !e.empty()) quaxcpy(&field, stoq(e.c_str()));
     const uint8_t saved = w->colour_slot;
     w->colour_slot = input ? 4 : 0;  // attribute "5" while edited, "0" for a text field
     if (input) win_move_to(row, static_cast<int16_t>(item->col + item->prompt_len));
@@ -296,7 +284,7 @@ static void edit_field(window_record* w, field_item* item) {
 // The element number a pick list ended on assigned to its choice expression (a variable the
 // definition names, as "PrintChoice"), so that the Actions of the window read it.
 static void write_choice(field_item* item, int16_t element) {
-    const std::string choice = text_of(&item->spare);
+    const std::string choice = val_text_string(&item->spare);
     if (choice.empty() || state_has(exit_requested)) return;
     const std::string statement = choice + " = " + std::to_string(element);
     // The list loop ended on the stop flag: the statement runs with it clear, and it is kept.
@@ -330,7 +318,7 @@ static quax* run_list(window_record* w, field_list* list, field_item* item) {
     quax* result = val_true();
     quax last{};
     if (job_slot_current) quaxcpy(&last, &job_slot_current->last_key);
-    const std::string name = lower_name(&last);
+    const std::string name = kbd_lower_name(&last);
     const bool alt = name.size() == 9 && name.starts_with("alt_") && name.ends_with("_key");
     if (!win_has_current()) return result;
     if ((cur_window->flags & WIN_MENU_LIT) || alt) {
@@ -368,7 +356,7 @@ quax* fld_step() {
         quaxcpy(&result, kbd_read_key_at_cursor("o"));
     }
     if (!q_is_null(&result) && job_slot_current &&
-        lower_name(&job_slot_current->last_key).find("mouse_button") != std::string::npos) {
+        kbd_lower_name(&job_slot_current->last_key).find("mouse_button") != std::string::npos) {
         quax_return_tf = 0;
         quax last{};
         quaxcpy(&last, &job_slot_current->last_key);
@@ -393,7 +381,7 @@ quax* fld_run() {
         fld_set_focus(true);
         if (!fld_marked(mark)) break;
         quaxcpy(&last, fld_step());
-        if (lower_name(&last) == "esc_key" || !fld_marked(mark) || !loop_may_run()) break;
+        if (kbd_lower_name(&last) == "esc_key" || !fld_marked(mark) || !loop_may_run()) break;
     }
     run_pop_frame();
     return keep(&last);

@@ -34,18 +34,25 @@
 int run_check_break(int flag, quax* line);
 void run_shift_break_lines(int n, quax* line);
 
+input_record* inp_active_field() {
+    window_record* w = cur_window;
+    return w && w->input && !(w->flags & WIN_INPUT_RELEASED) ? w->input : nullptr;
+}
+
+std::string inp_held_text(quax* line) {
+    line_record* r = line ? line_get(line) : nullptr;
+    const char* t = r ? line_text(r) : nullptr;
+    const size_t indent = static_cast<size_t>(std::max<int16_t>(cur_window->indent, 0));
+    if (!t || std::strlen(t) <= indent) return {};
+    return t + indent;
+}
+
 namespace {
 
 constexpr int16_t INP_FIRST_RESERVE = 80;  // the first reservation of a new record
 constexpr int16_t INP_SLACK = 10;          // a reservation takes this much more
 constexpr int16_t INP_INSERT_STEP = 10;    // the insertion list grows by this many entries
 constexpr int32_t INP_LINES_MAX = 32767;   // line numbers of a field's text
-
-// The current window's input record while it is active (not released), else null.
-input_record* active_input() {
-    window_record* w = cur_window;
-    return w && w->input && !(w->flags & WIN_INPUT_RELEASED) ? w->input : nullptr;
-}
 
 bool several_rows(const input_record* in) { return in->inplen != 1; }
 
@@ -148,11 +155,11 @@ void run_after_hooks() {
 // vetoed or the input went away. With multi-user files the line is loaded again from the stored
 // data once the hook has run, so that the change is made to what another instance wrote.
 bool inp_run_before() {
-    input_record* in = active_input();
+    input_record* in = inp_active_field();
     if (!in) return false;
     if (in->flags & INP_CHANGED) return true;
     bool ok = win_run_hook("inpbefore") != nullptr;
-    in = active_input();
+    in = inp_active_field();
     if (!in) return false;
     if (ini_flags & INI_MULTIUSER) {
         if (several_rows(in) && !q_is_null(&in->line_value)) {
@@ -162,7 +169,7 @@ bool inp_run_before() {
             inp_setup(0, 0, 1, 0, nullptr);
             inp_show_line();
         }
-        in = active_input();
+        in = inp_active_field();
         if (!in) return false;
     }
     if (!ok) return false;
@@ -248,10 +255,10 @@ void inp_pad(int16_t count, input_record* in) {
 // --- Loading -------------------------------------------------------------------------------------
 
 void inp_setup(int16_t row, int16_t col, int16_t len, int16_t wid, quax* value) {
-    if (!active_input()) return;
+    if (!inp_active_field()) return;
     inp_store_line();
     window_record* w = cur_window;
-    input_record* in = active_input();
+    input_record* in = inp_active_field();
     if (!in) return;
     // A field is bound once; its value may be null afterwards (an emptied one-row field).
     const bool fresh = !(in->flags & INP_BOUND);
@@ -276,7 +283,7 @@ void inp_setup(int16_t row, int16_t col, int16_t len, int16_t wid, quax* value) 
             quax result{};
             run_eval_text(value, &result);
             if (!barred) state_clear(flush_barred);
-            if (cur_window != w || (in = active_input()) == nullptr) return;
+            if (cur_window != w || (in = inp_active_field()) == nullptr) return;
             quaxcpy(&in->field_value, &result);
         }
         in->flags |= INP_BOUND;
@@ -291,7 +298,7 @@ void inp_setup(int16_t row, int16_t col, int16_t len, int16_t wid, quax* value) 
             quax kept{};
             quaxcpy(&kept, made);
             store_save_in_swap(&kept);
-            if ((in = active_input()) == nullptr) return;
+            if ((in = inp_active_field()) == nullptr) return;
             assign_field(in, &kept);
             v = field_line(in);
             if (!v) return;
@@ -318,7 +325,7 @@ void inp_setup(int16_t row, int16_t col, int16_t len, int16_t wid, quax* value) 
             quax kept{};
             quaxcpy(&kept, top);
             store_save_in_swap(&kept);
-            if ((in = active_input()) == nullptr) return;
+            if ((in = inp_active_field()) == nullptr) return;
             if (!q_is_record(&in->field_value) || in->field_value.size <= QS_MEMBER_BASE) {
                 quax* stored = line_value(&kept);
                 if (stored) quaxcpy(&in->field_value, stored);
@@ -327,7 +334,7 @@ void inp_setup(int16_t row, int16_t col, int16_t len, int16_t wid, quax* value) 
             if (!v) return;
         }
         quax* line = text_line_at(cursor_line_number(w, in), v);
-        if ((in = active_input()) == nullptr) return;
+        if ((in = inp_active_field()) == nullptr) return;
         if (line) quaxcpy(&in->line_value, line);
         else in->line_value = quax{};
     } else {
@@ -368,15 +375,15 @@ void inp_setup(int16_t row, int16_t col, int16_t len, int16_t wid, quax* value) 
 
     if (several_rows(in)) {
         inp_reflow();
-        if ((in = active_input()) == nullptr) return;
+        if ((in = inp_active_field()) == nullptr) return;
         if (in->flags & INP_EDITED) inp_store_line();
-        if ((in = active_input()) == nullptr) return;
+        if ((in = inp_active_field()) == nullptr) return;
     }
     put_member_int("inprow", in->inprow + 1);
     put_member_int("inpcol", in->inpcol + 1);
     put_member_int("inpwid", in->inpwid);
     put_member_int("inplen", in->inplen);
-    if ((in = active_input()) == nullptr) return;
+    if ((in = inp_active_field()) == nullptr) return;
     quax line{};
     quaxcpy(&line, &in->line_value);
     win_put_own_member("curline", &line);
@@ -388,10 +395,10 @@ void inp_load_line() { inp_setup(0, 0, 0, 0, nullptr); }
 
 void inp_show_line() {
     window_record* w = cur_window;
-    input_record* in = active_input();
+    input_record* in = inp_active_field();
     if (!in) return;
     win_scroll_at_bottom();
-    if (cur_window != w || (in = active_input()) == nullptr) return;
+    if (cur_window != w || (in = inp_active_field()) == nullptr) return;
     // What the field shows: the line from view_col on, blank-filled to the field's width, with a
     // final "&" hidden while magic is on. The buffer itself is not changed.
     std::string shown(in->buffer ? in->buffer : "");
@@ -415,23 +422,23 @@ void inp_show_all() {
         // has nothing to show again: its cells are what it shows.
         if (w->flrco != 'o' || !window_text(w)) return;
         inp_open();
-        if (input_record* in = active_input()) {
+        if (input_record* in = inp_active_field()) {
             in->view_row = w->rowoff;
             in->view_col = w->coloff;
         }
     }
-    input_record* in = active_input();
+    input_record* in = inp_active_field();
     if (!in) return;
     if (!(in->flags & INP_BOUND)) {
         inp_load_line();
-        if (cur_window != w || (in = active_input()) == nullptr) return;
+        if (cur_window != w || (in = inp_active_field()) == nullptr) return;
     }
     const int16_t row = w->currow, col = w->curcol;
     for (int16_t r = in->inprow; r < in->inprow + in->inplen && r < w->len; r++) {
         w->currow = r;
         inp_load_line();
         inp_show_line();
-        if (cur_window != w || (in = active_input()) == nullptr) return;
+        if (cur_window != w || (in = inp_active_field()) == nullptr) return;
     }
     w->currow = row;
     w->curcol = col;
@@ -448,7 +455,7 @@ void inp_refresh_pending() {
 
 void inp_store_line() {
     window_record* w = cur_window;
-    input_record* in = active_input();
+    input_record* in = inp_active_field();
     if (!in || !(in->flags & INP_EDITED) || !in->buffer) return;
     in->flags &= static_cast<uint8_t>(~INP_EDITED);
     std::string s(in->buffer);
@@ -466,7 +473,7 @@ void inp_store_line() {
         assign_field(in, stoq(s.c_str()));
         quaxcpy(&in->line_value, &in->field_value);
         run_after_hooks();
-        if ((in = active_input()) != nullptr) in->flags &= static_cast<uint8_t>(~INP_CHANGED);
+        if ((in = inp_active_field()) != nullptr) in->flags &= static_cast<uint8_t>(~INP_CHANGED);
         return;
     }
     quax* line = line_value(&in->line_value);
@@ -474,7 +481,7 @@ void inp_store_line() {
         // The line went out of memory: it is found again from the top of the text.
         quax* v = field_line(in);
         line = v ? text_line_at(cursor_line_number(w, in), v) : nullptr;
-        if ((in = active_input()) == nullptr || !line) return;
+        if ((in = inp_active_field()) == nullptr || !line) return;
         quaxcpy(&in->line_value, line);
     }
     std::string stored(static_cast<size_t>(std::max<int16_t>(w->indent, 0)), ' ');
@@ -490,7 +497,7 @@ void inp_store_line() {
 
 int16_t inp_reflow() {
     window_record* w = cur_window;
-    input_record* in = active_input();
+    input_record* in = inp_active_field();
     if (!in || w->flrco == 'o' || !several_rows(in) || (in->flags & INP_LONG) || !in->buffer) return 0;
     // A continued line shorter than the field takes in the lines it continues into.
     for (int16_t length = buffer_length(in); length > 0 && length < in->inpwid && in->buffer[length - 1] == '&';
@@ -506,7 +513,7 @@ int16_t inp_reflow() {
             in->buffer[length - 1] = '&';  // too long to join: the mark stays
             break;
         }
-        if ((in = active_input()) == nullptr) return 0;
+        if ((in = inp_active_field()) == nullptr) return 0;
         w->flags |= WIN_TEXT_CHANGED;
     }
     const int16_t length = buffer_length(in);
@@ -521,7 +528,7 @@ int16_t inp_reflow() {
     while (split < length && in->buffer[split] == ' ') split++;
     if (split >= length) return 0;
     if (!inp_run_before()) return 0;
-    if ((in = active_input()) == nullptr) return 0;
+    if ((in = inp_active_field()) == nullptr) return 0;
     if (split >= buffer_length(in)) return 0;
     const int16_t end = buffer_length(in);
     if (end - split == 1 && in->buffer[split] == '&') return 0;
@@ -531,13 +538,13 @@ int16_t inp_reflow() {
     const bool appended = text_get_next(line) == nullptr;
     quax next_ref{};
     if (quax* next = inp_next_line(line)) quaxcpy(&next_ref, next);
-    if ((in = active_input()) == nullptr || q_is_null(&next_ref)) return 0;
+    if ((in = inp_active_field()) == nullptr || q_is_null(&next_ref)) return 0;
     std::string tail(in->buffer + split);
     if (!tail.empty() && tail.back() == '&') {
         tail.pop_back();  // a continued line: the tail joins the line it continues into
     } else if (!appended) {
         store_insert_lines(1, &next_ref);  // the tail gets a line of its own
-        if ((in = active_input()) == nullptr) return 0;
+        if ((in = inp_active_field()) == nullptr) return 0;
         w->flags |= WIN_TEXT_CHANGED;
     }
     quax* next = line_value(&next_ref);
@@ -561,9 +568,9 @@ quax* inp_next_line(quax* line) {
 
 void inp_shift_chars(int16_t n) {
     window_record* w = cur_window;
-    if (!active_input() || n == 0) return;
+    if (!inp_active_field() || n == 0) return;
     if (!inp_run_before()) return;
-    input_record* in = active_input();
+    input_record* in = inp_active_field();
     if (!in || !in->buffer) return;
     const int16_t p = cursor_position(w, in);
     int16_t length = buffer_length(in);
@@ -589,12 +596,12 @@ void inp_shift_chars(int16_t n) {
         int16_t m = static_cast<int16_t>(-n);
         if (several_rows(in) && p >= length && !(in->flags & INP_LONG)) {
             if (join_next_line(w, in, p)) {
-                if ((in = active_input()) == nullptr) return;
+                if ((in = inp_active_field()) == nullptr) return;
                 blk_adjust_marks(-1, p, p, &in->line_value);
                 w->flags |= WIN_TEXT_CHANGED;
                 m--;
             }
-            if ((in = active_input()) == nullptr) return;
+            if ((in = inp_active_field()) == nullptr) return;
         }
         length = buffer_length(in);
         m = std::min<int16_t>(m, static_cast<int16_t>(length - p));
@@ -612,11 +619,11 @@ void inp_shift_chars(int16_t n) {
 
 void inp_put_text(const char* text) {
     window_record* w = cur_window;
-    if (!active_input() || !text) return;
+    if (!inp_active_field() || !text) return;
     const std::string typed(text, std::min<size_t>(std::strlen(text), INP_LINE_MAX));
     if (!inp_run_before()) return;
     for (char c : typed) {
-        input_record* in = active_input();
+        input_record* in = inp_active_field();
         if (!in || cur_window != w || quax_return_tf) return;
         const int16_t p = cursor_position(w, in);
         if (p > INP_LINE_MAX - 1) return;
@@ -635,14 +642,14 @@ void inp_put_text(const char* text) {
             inp_show_line();
         } else if (w->flrco != 'o') {
             const int16_t carried = inp_reflow();
-            if (cur_window != w || (in = active_input()) == nullptr) return;
+            if (cur_window != w || (in = inp_active_field()) == nullptr) return;
             win_goto_row(static_cast<int16_t>(w->currow + 1), false);
-            if (cur_window != w || (in = active_input()) == nullptr) return;
+            if (cur_window != w || (in = inp_active_field()) == nullptr) return;
             win_goto_col(static_cast<int16_t>(in->inpcol + carried));
         } else {
             const int16_t before = in->view_col;
             win_scroll_to_col(static_cast<int16_t>(w->curcol + 2));
-            if (cur_window != w || (in = active_input()) == nullptr) return;
+            if (cur_window != w || (in = inp_active_field()) == nullptr) return;
             if (in->view_col != before) w->curcol++;
         }
     }
@@ -663,9 +670,9 @@ int16_t inp_set_col(int16_t col) {
 
 void inp_lines(int16_t n) {
     window_record* w = cur_window;
-    if (!active_input() || n == 0) return;
+    if (!inp_active_field() || n == 0) return;
     if (!inp_run_before()) return;
-    input_record* in = active_input();
+    input_record* in = inp_active_field();
     if (!in || !several_rows(in)) return;
     quax line_ref{};
     quaxcpy(&line_ref, &in->line_value);
@@ -675,7 +682,7 @@ void inp_lines(int16_t n) {
     if (n < 0 || p == 0) {
         inp_show_line();
         inp_store_line();
-        if (cur_window != w || (in = active_input()) == nullptr) return;
+        if (cur_window != w || (in = inp_active_field()) == nullptr) return;
         store_insert_lines(n, &line_ref);
         blk_adjust_marks(n, 0, 0, &line_ref);
     } else {
@@ -690,7 +697,7 @@ void inp_lines(int16_t n) {
         in->flags |= INP_EDITED;
         inp_show_line();
         inp_store_line();
-        if (cur_window != w || (in = active_input()) == nullptr) return;
+        if (cur_window != w || (in = inp_active_field()) == nullptr) return;
         quax* line = line_value(&line_ref);
         quax* next = line ? text_get_next(line) : nullptr;
         quax new_ref{};
@@ -700,7 +707,7 @@ void inp_lines(int16_t n) {
         } else if (quax* made = inp_next_line(line)) {
             quaxcpy(&new_ref, made);
         }
-        if ((in = active_input()) == nullptr) return;
+        if ((in = inp_active_field()) == nullptr) return;
         if (quax* made = line_value(&new_ref)) {
             std::string text(static_cast<size_t>(std::max<int16_t>(w->indent, 0)), ' ');
             text_set_line((text + kept).c_str(), made);
@@ -719,7 +726,7 @@ void inp_lines(int16_t n) {
             }
         }
     }
-    if (cur_window != w || (in = active_input()) == nullptr) return;
+    if (cur_window != w || (in = inp_active_field()) == nullptr) return;
     w->flags |= WIN_TEXT_CHANGED;
     run_scan_frame_lines('i', n, &line_ref);
     run_shift_break_lines(n, &line_ref);
@@ -736,13 +743,13 @@ void inp_insert_lines(int16_t n) {
 
 void inp_end() {
     window_record* w = cur_window;
-    if (!active_input()) return;
+    if (!inp_active_field()) return;
     inp_store_line();
-    input_record* in = active_input();
+    input_record* in = inp_active_field();
     if (!in || cur_window != w) return;
     if (in->flags & INP_CHANGED) {
         run_after_hooks();
-        if (cur_window != w || (in = active_input()) == nullptr) return;
+        if (cur_window != w || (in = inp_active_field()) == nullptr) return;
     }
     put_member_int("inprow", 0);
     put_member_int("inpcol", 0);
@@ -750,7 +757,7 @@ void inp_end() {
     put_member_int("inplen", 0);
     quax none{};
     win_put_own_member("curline", &none);
-    if (cur_window != w || (in = active_input()) == nullptr) return;
+    if (cur_window != w || (in = inp_active_field()) == nullptr) return;
     if (several_rows(in)) {
         // The empty lines at the end of the text go; a text left empty leaves the value null.
         if (quax* v = field_line(in)) {
@@ -845,7 +852,7 @@ quax* inp_place_field(int16_t row, int16_t col, int16_t len, int16_t wid, quax* 
     if (cur_window != w) return nullptr;
     inp_open();
     inp_setup(row, col, len, wid, value);
-    input_record* in = active_input();
+    input_record* in = inp_active_field();
     if (cur_window != w || !in) return nullptr;
     if (several_rows(in) && !q_is_null(&in->line_value)) inp_show_all();
     else inp_show_line();

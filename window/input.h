@@ -12,6 +12,7 @@
 // input record again afterwards, and does nothing more when they are gone.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "core/value.h"
 
 // input_record flags.
@@ -40,6 +41,10 @@ struct input_record {          // tag "Window Input Structure", freed "INP"
 };
 
 // --- The record and its buffer -------------------------------------------------------------------
+// The current window's input record while it is active (not released), else null.
+input_record* inp_active_field();
+// A line's characters as the field holds them: from the window's indent on.
+std::string inp_held_text(quax* line);
 // Gives the active current window an input record when it has none.
 void inp_open();
 // Room for size characters; a size above 512 raises 333 and changes nothing (false).

@@ -10,6 +10,7 @@
 #include "core/cache.h"
 #include "core/fileio.h"
 #include "core/job.h"
+#include "core/util.h"
 #include "core/memory.h"
 #include "core/release.h"
 #include "core/runstate.h"
@@ -421,6 +422,12 @@ quax* key_to_name(uint16_t key) {
         if (mouse_row == 0 && mouse_col >= 0 && mouse_col < 4) return val_word(std_esc_key);
     }
     return v;
+}
+
+std::string kbd_lower_name(quax* key) {
+    std::string s = val_text_string(key);
+    util_lower_text(s.data());
+    return s;
 }
 
 uint16_t name_to_key(const char* text) {

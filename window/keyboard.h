@@ -10,6 +10,7 @@
 // per program: window/win/keyboard.cpp and dos/keyboard.cpp.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "core/value.h"
 
 inline constexpr uint16_t KEY_ESC = 27;
@@ -60,6 +61,8 @@ void kbd_key_name(uint16_t key, char out[32]);
 // the window's structure set for a mouse key.
 quax* key_to_name(uint16_t key);
 uint16_t name_to_key(const char* name);
+// A key value's name in lower case, as the field and menu loops compare it ("" for null).
+std::string kbd_lower_name(quax* key);
 
 // What both forms of kbd_poll share: the busy marker a while after the last key wait, and the
 // result (the pending key, else the first key of the buffer, else 0).

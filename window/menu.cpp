@@ -79,11 +79,6 @@ void value_copy(quax* field, quax* v) {
     quaxcpy(field, v);
 }
 
-std::string text_of(quax* v) {
-    const char* t = q_is_null(v) ? nullptr : qtos(v);
-    return t ? t : "";
-}
-
 void item_clear(menu_item* item) {
     if (!item) return;
     value_clear(&item->action);
@@ -119,7 +114,7 @@ menu_item* pick_item(int16_t i, menu_record* m) {
         if (n <= m->count) {
             quax element{};
             quaxcpy(&element, arr_get_element(n, &m->source));
-            const std::string show = text_of(&m->show);
+            const std::string show = val_text_string(&m->show);
             label = arr_apply_command(&element, show.empty() ? nullptr : show.c_str());
         }
         if (!barred) state_clear(flush_barred);
@@ -178,7 +173,7 @@ menu_item* generator_item(int16_t i, menu_record** mp) {
         }
     }
     m->position = n;
-    const std::string label = text_of(&last);
+    const std::string label = val_text_string(&last);
     if (!m->shared_item) m->shared_item = new_item("Arr item");
     menu_add_item(n, m, label.empty() ? nullptr : label.c_str(), nullptr, nullptr);
     return m->shared_item;
@@ -198,7 +193,7 @@ bool put_value(std::string& image, quax* v) {
         return true;
     }
     if (!q_is_record(v) && q_is_text(v)) {
-        const std::string t = text_of(v);
+        const std::string t = val_text_string(v);
         if (t.size() > 255) return false;
         image.push_back('t');
         image.push_back(static_cast<char>(t.size()));
@@ -412,7 +407,7 @@ menu_item* menu_put_item(int16_t n, menu_record* m, const char* label, quax* act
         }
     } else {
         item->display_width =
-            native ? static_cast<int16_t>(text_of(&item->label).size()) : item->text_width;
+            native ? static_cast<int16_t>(val_text_string(&item->label).size()) : item->text_width;
         if (m->is_bar) {
             m->width = static_cast<int16_t>(m->width + item->display_width + 3);
         } else {
@@ -441,7 +436,7 @@ void menu_window_item(quax* keyword, quax* attributes) {
         menu_add_item(0, w->menu_bar, nullptr, nullptr, nullptr);
         return;
     }
-    const std::string label = attributes ? text_of(class_get_value(attributes, name.c_str())) : "";
+    const std::string label = attributes ? val_text_string(class_get_value(attributes, name.c_str())) : "";
     quax action{}, check{};
     if (attributes) {
         quaxcpy(&action, class_get_value(attributes, "action"));
@@ -681,7 +676,7 @@ std::string keyword_of(quax* line) {
     word_ensure_parsed(line);
     line_record* r = line_get(line);
     if (!r || r->count == 0) return {};
-    std::string k = text_of(&line_entries(r)[0].name);
+    std::string k = val_text_string(&line_entries(r)[0].name);
     util_lower_text(k.data());
     return k;
 }
@@ -701,7 +696,7 @@ void menu_collect_attributes(quax* line, quax* structure) {
         r = line_get(line);
         if (!r || i >= r->count) break;
         const word_entry e = line_entries(r)[i];
-        const std::string name = text_of(const_cast<quax*>(&e.name));
+        const std::string name = val_text_string(const_cast<quax*>(&e.name));
         if (name.size() < 2) continue;
         line_record* sr = line_of(s);
         if (sr->count >= sr->capacity &&

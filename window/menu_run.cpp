@@ -25,18 +25,6 @@
 
 namespace {
 
-std::string lower_name(quax* key) {
-    const char* t = q_is_null(key) ? nullptr : qtos(key);
-    std::string s = t ? t : "";
-    util_lower_text(s.data());
-    return s;
-}
-
-std::string text_of(quax* v) {
-    const char* t = q_is_null(v) ? nullptr : qtos(v);
-    return t ? t : "";
-}
-
 bool is_list(const menu_record* m) { return m->from_array || m->from_generator; }
 
 void stop() { quax_return_tf = 1; }
@@ -78,7 +66,7 @@ void draw_bar_item(menu_item* item, menu_record* m, bool highlight) {
     int16_t col = static_cast<int16_t>(w->col + m->col + item->col);
     const uint8_t text_slot = highlight ? 4 : 0, hot_slot = highlight ? 3 : 1;
     const bool hidden = mse_hide(row, col, 1, item->display_width);
-    const std::string label = text_of(&item->label), rest = text_of(&item->rest);
+    const std::string label = val_text_string(&item->label), rest = val_text_string(&item->rest);
     col = static_cast<int16_t>(col + disp_write_string(row, col, disp_slot_attribute(w->type_index, text_slot), label.c_str()));
     if (item->hot) {
         const char hot[2] = {static_cast<char>(item->hot & 0xFF), 0};
@@ -121,7 +109,7 @@ struct action_copy {
     explicit action_copy(quax* from) {
         if (q_is_null(from)) return;
         if (q_is_record(from)) quaxcpy(&v, from);
-        else menu_set_text(&v, text_of(from).c_str());
+        else menu_set_text(&v, val_text_string(from).c_str());
     }
     ~action_copy() { menu_clear_value(&v); }
     action_copy(const action_copy&) = delete;
@@ -142,7 +130,7 @@ quax* keep(quax* v) {
 // --- Actions -------------------------------------------------------------------------------------
 
 quax* menu_run_action(quax* value) {
-    if (q_is_null(value) || (!q_is_record(value) && text_of(value).empty())) return nullptr;
+    if (q_is_null(value) || (!q_is_record(value) && val_text_string(value).empty())) return nullptr;
     const bool had = cur_window != nullptr;
     const int16_t level = had ? cur_window->level : 0;
     action_copy text(value);
@@ -174,7 +162,7 @@ quax* open_bar_item(menu_record* m, menu_item* item) {
         quax ended{};
         quaxcpy(&ended, r);
         if (!(m = menu_current()) || !m->is_bar) return nullptr;
-        const std::string name = lower_name(&ended);
+        const std::string name = kbd_lower_name(&ended);
         menu_draw_current(false, &m);
         if (name == "right_arrow_key" || name == "left_arrow_key") {
             menu_move(name[0] == 'r' ? '+' : '-', &m);
@@ -294,7 +282,7 @@ quax* menu_handle_key(quax* key) {
     menu_record* m = menu_current();
     if (!m) return key;
     if (q_is_null(key)) return nullptr;
-    std::string name = lower_name(key);
+    std::string name = kbd_lower_name(key);
     quax named{};
     quaxcpy(&named, key);
     if (const char c = letter_of(name, true)) {
@@ -315,7 +303,7 @@ quax* menu_handle_key(quax* key) {
         stop();
         return key;
     }
-    if (name == "enter_key" && lower_name(key) != name) quaxcpy(&named, stoq("enter_key"));
+    if (name == "enter_key" && kbd_lower_name(key) != name) quaxcpy(&named, stoq("enter_key"));
     menu_item* item = m->count > 0 ? menu_get_item(m->current, &m) : nullptr;
     if (!m) return key;
     quax* held = keep(&named);
@@ -349,7 +337,7 @@ quax* menu_run_box(int16_t start, bool select) {
         menu_draw_current(true, &m);
         quax* key = kbd_read_key_at_cursor("o");
         quaxcpy(&last, key);
-        if (lower_name(&last) == "esc_key") break;
+        if (kbd_lower_name(&last) == "esc_key") break;
         if (!win_has_current() || cur_window->level != level) break;
         if (!key && !state_has(startup_complete)) break;
     }
@@ -415,7 +403,7 @@ bool menu_select_letter(uint8_t c, menu_letter mode) {
             }
             menu_item* item = menu_get_item(i, &m);
             if (!item || !m) break;
-            const std::string rest = text_of(&item->rest);
+            const std::string rest = val_text_string(&item->rest);
             bool match;
             if (mode == menu_letter::hot) match = item->hot && ((item->hot | 0x20) & 0xFF) == c;
             else match = !item->hot && !rest.empty() && ((rest[0] | 0x20) & 0xFF) == c;
@@ -453,7 +441,7 @@ bool menu_move(char direction, menu_record** mp) {
         m->current = static_cast<int16_t>(m->current + step);
         menu_item* item = m->current >= 0 ? menu_get_item(m->current, mp) : nullptr;
         if (!(m = *mp)) return false;
-        if (!item || text_of(&item->rest).empty()) {
+        if (!item || val_text_string(&item->rest).empty()) {
             m->current = was;
             moved = false;
         }
@@ -470,7 +458,7 @@ bool menu_move(char direction, menu_record** mp) {
             }
             menu_item* item = menu_get_item(m->current, mp);
             if (!(m = *mp)) return false;
-            if (item && !text_of(&item->rest).empty()) break;
+            if (item && !val_text_string(&item->rest).empty()) break;
         }
     }
     if (!m->is_bar) menu_scroll_to_current(mp);
@@ -597,9 +585,9 @@ void menu_draw_line(int16_t row, int16_t col, int16_t indent, bool highlight, in
     int16_t left = width;
     put_part(w, std::string(static_cast<size_t>(std::max<int16_t>(indent, 0)), ' '), text_slot, &left);
     // Labels are drawn as they stand: they were expanded once when the item was made.
-    put_part(w, text_of(label), text_slot, &left);
+    put_part(w, val_text_string(label), text_slot, &left);
     if (hot) put_part(w, std::string(1, static_cast<char>(hot & 0xFF)), hot_slot, &left);
-    put_part(w, text_of(rest), text_slot, &left);
+    put_part(w, val_text_string(rest), text_slot, &left);
     put_part(w, std::string(static_cast<size_t>(std::max<int16_t>(left, 0)), ' '), text_slot, &left);
     if ((w = cur_window)) {
         w->colour_slot = saved;
@@ -610,7 +598,7 @@ void menu_draw_line(int16_t row, int16_t col, int16_t indent, bool highlight, in
 // --- The mouse -----------------------------------------------------------------------------------
 
 quax* menu_mouse_key(quax* key) {
-    const std::string name = lower_name(key);
+    const std::string name = kbd_lower_name(key);
     // Only the mouse's own keys are interpreted here; every other key goes on as it is.
     if (name.find("mouse") == std::string::npos) return key;
     mse_position();
@@ -679,7 +667,7 @@ quax* menu_pick_array(int16_t row, int16_t col, int16_t len, quax* array, quax* 
     m->from_array = 1;
     quaxcpy(&m->source, &source);
     if (!q_is_null(show)) {
-        const std::string s = text_of(show);
+        const std::string s = val_text_string(show);
         menu_set_text(&m->show, s.c_str());
     }
     m->count = n;
@@ -704,8 +692,8 @@ quax* menu_pick_array(int16_t row, int16_t col, int16_t len, quax* array, quax* 
         quaxcpy(&ended, last);
         w = cur_window;
         menu_record* still = w ? w->menu_bar : nullptr;
-        if (still == m && lower_name(&ended) != "esc_key") quaxcpy(&result, &m->element);
-        else if (lower_name(&ended) == "esc_key") quaxcpy(&result, val_word(std_esc_key));
+        if (still == m && kbd_lower_name(&ended) != "esc_key") quaxcpy(&result, &m->element);
+        else if (kbd_lower_name(&ended) == "esc_key") quaxcpy(&result, val_word(std_esc_key));
     } else {
         menu_free(m);
     }

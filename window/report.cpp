@@ -34,11 +34,6 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::string text_of(quax* v) {
-    const char* t = q_is_null(v) ? nullptr : qtos(v);
-    return t ? t : "";
-}
-
 bool is_report_keyword(const std::string& k) {
     for (const char* w : keywords)
         if (k == w) return true;
@@ -54,7 +49,7 @@ bool has_text(quax* line) {
 }
 
 // The keyword of a definition line: the class part of its first word, lower case.
-std::string keyword_of(quax* line) { return lower(text_of(word_get(0, 'c', line))); }
+std::string keyword_of(quax* line) { return lower(val_text_string(word_get(0, 'c', line))); }
 
 // The named words of a line: every word whose name part has two or more characters.
 void collect_attributes(quax* line, std::vector<std::pair<std::string, std::string>>& out) {
@@ -63,8 +58,8 @@ void collect_attributes(quax* line, std::vector<std::pair<std::string, std::stri
     word_ensure_parsed(h);
     const int n = line_of(h)->count;
     for (int i = 0; i < n; i++) {
-        const std::string name = lower(text_of(word_get(i, 'c', h)));
-        if (name.size() >= 2) out.emplace_back(name, text_of(word_get(i, 'v', h)));
+        const std::string name = lower(val_text_string(word_get(i, 'c', h)));
+        if (name.size() >= 2) out.emplace_back(name, val_text_string(word_get(i, 'v', h)));
     }
 }
 
@@ -252,7 +247,7 @@ bool rep_run_item(report_item& item) {
     rep_goto_row(item.row);
     quax* result = run_expression(item.value);
     if (item.kind != 't') {
-        rep_write_field(item.col, item.wid, text_of(result).c_str());
+        rep_write_field(item.col, item.wid, val_text_string(result).c_str());
         return true;
     }
     // A text: each of its lines on a report line of its own.
@@ -277,7 +272,7 @@ bool rep_run_item(report_item& item) {
             qfarheapcheck(0);
         }
     } else {
-        char* expanded = magic_expand(true, text_of(result).c_str());
+        char* expanded = magic_expand(true, val_text_string(result).c_str());
         rep_write_field(item.col, item.wid, expanded ? expanded : "");
         if (expanded) mem_far_free(expanded, "REPT");
     }
@@ -303,7 +298,7 @@ quax* rep_builtin_add(quax* title, quax* line_offset, quax* margin, quax* page_l
                       quax*, quax* definition) {
     if (rep_current) return val_true();
     report_state s;
-    s.title = text_of(title);
+    s.title = val_text_string(title);
     s.line_offset = static_cast<int16_t>(val_get_int(line_offset));
     s.margin = static_cast<int16_t>(std::clamp<int32_t>(val_get_int(margin), 0, MARGIN_MAX));
     s.page_len = static_cast<int16_t>(std::clamp<int32_t>(val_get_int(page_len), 0, INT16_MAX));

@@ -28,19 +28,6 @@ namespace {
 constexpr int16_t SRCH_LINE_MAX = 511;  // characters of a line the field can hold
 constexpr int32_t SRCH_PAUSE = 400;     // hundredths "Cannot find" stays
 
-input_record* active_field() {
-    window_record* w = cur_window;
-    return w && w->input && !(w->flags & WIN_INPUT_RELEASED) ? w->input : nullptr;
-}
-
-std::string held_text(quax* line) {
-    line_record* r = line ? line_get(line) : nullptr;
-    const char* t = r ? line_text(r) : nullptr;
-    const size_t indent = static_cast<size_t>(std::max<int16_t>(cur_window->indent, 0));
-    if (!t || std::strlen(t) <= indent) return {};
-    return t + indent;
-}
-
 struct search_flags {
     int32_t count = 0;
     bool back = false, global = false, no_ask = false, any_case = false, words = false;
@@ -144,7 +131,7 @@ char ask_replace() {
 
 // The match at the cursor replaced; false when the line would grow too long or the edit went away.
 bool replace_at_cursor(size_t match_length, const std::string& replacement) {
-    input_record* in = active_field();
+    input_record* in = inp_active_field();
     if (!in || !in->buffer) return false;
     const int32_t length = static_cast<int32_t>(std::strlen(in->buffer));
     if (length - static_cast<int32_t>(match_length) + static_cast<int32_t>(replacement.size()) > SRCH_LINE_MAX) {
@@ -154,21 +141,21 @@ bool replace_at_cursor(size_t match_length, const std::string& replacement) {
     inp_shift_chars(static_cast<int16_t>(-static_cast<int32_t>(match_length)));
     if (!replacement.empty()) inp_shift_chars(static_cast<int16_t>(replacement.size()));
     window_record* w = cur_window;
-    if (!w || (in = active_field()) == nullptr || !in->buffer) return false;
+    if (!w || (in = inp_active_field()) == nullptr || !in->buffer) return false;
     const int32_t p = w->curcol - in->inpcol + in->view_col;
     if (p < 0 || p + static_cast<int32_t>(replacement.size()) > in->capacity) return false;
     std::memcpy(in->buffer + p, replacement.data(), replacement.size());
     in->flags |= INP_EDITED;
     inp_show_line();
     inp_store_line();
-    return cur_window == w && active_field();
+    return cur_window == w && inp_active_field();
 }
 
 }  // namespace
 
 quax* srch_goto(int16_t column, quax* line, quax* field_text) {
     window_record* w = cur_window;
-    input_record* in = active_field();
+    input_record* in = inp_active_field();
     if (!in || !line || q_is_null(line) || !q_is_record(line)) return line;
     quax* a = text_get_top(line);
     quax* b = field_text ? text_get_top(field_text) : nullptr;
@@ -179,7 +166,7 @@ quax* srch_goto(int16_t column, quax* line, quax* field_text) {
         return line;
     const int32_t row = text_line_number(line) - in->view_row + in->inprow;
     win_goto_row(static_cast<int16_t>(std::clamp<int32_t>(row, -32767, 32767)), true);
-    if (cur_window != w || (in = active_field()) == nullptr) return line;
+    if (cur_window != w || (in = inp_active_field()) == nullptr) return line;
     win_goto_col(static_cast<int16_t>(in->inpcol + column - in->view_col));
     return line;
 }
@@ -196,7 +183,7 @@ const char* srch_find_back(int16_t start, const char* text, const char* pattern)
 
 void srch_run(char mode, const char* search, const char* replacement, const char* flag_text) {
     window_record* w = cur_window;
-    input_record* in = active_field();
+    input_record* in = inp_active_field();
     if (!in) return;
     const std::string pattern = search ? search : "";
     const std::string with = replacement ? replacement : "";
@@ -208,7 +195,7 @@ void srch_run(char mode, const char* search, const char* replacement, const char
         if (replacing && f.global) {
             quax* first = text_get_line(0, &in->line_value);
             if (first) srch_goto(0, first, &in->line_value);
-            if (cur_window != w || (in = active_field()) == nullptr) return;
+            if (cur_window != w || (in = inp_active_field()) == nullptr) return;
             column = 0;
         } else {
             column = w->curcol - in->inpcol + in->view_col;
@@ -220,12 +207,12 @@ void srch_run(char mode, const char* search, const char* replacement, const char
         for (;;) {
             if (escape_waiting()) break;
             qfarheapcheck(0);
-            if (cur_window != w || (in = active_field()) == nullptr || quit_flag) return;
+            if (cur_window != w || (in = inp_active_field()) == nullptr || quit_flag) return;
             quax* line = text_get_line(static_cast<uint16_t>(k), &in->line_value);
             if (!line) break;
             quax line_ref{};
             quaxcpy(&line_ref, line);
-            const std::string text = held_text(&line_ref);
+            const std::string text = inp_held_text(&line_ref);
             const int32_t at = f.back ? (back_from >= 0 ? find_backward(text, back_from, pattern, f) : -1)
                                       : find_forward(text, column, pattern, f);
             if (at < 0) {
@@ -241,7 +228,7 @@ void srch_run(char mode, const char* search, const char* replacement, const char
                 continue;
             }
             srch_goto(static_cast<int16_t>(at), &line_ref, &in->line_value);
-            if (cur_window != w || (in = active_field()) == nullptr) return;
+            if (cur_window != w || (in = inp_active_field()) == nullptr) return;
             if (!replacing) {
                 count--;
                 if (f.global || count <= 0) break;
@@ -250,7 +237,7 @@ void srch_run(char mode, const char* search, const char* replacement, const char
                 continue;
             }
             const char answer = f.no_ask ? 'y' : ask_replace();
-            if (cur_window != w || (in = active_field()) == nullptr) return;
+            if (cur_window != w || (in = inp_active_field()) == nullptr) return;
             if (!answer) break;
             if (answer == 'y') {
                 if (!replace_at_cursor(pattern.size(), with)) break;
@@ -264,7 +251,7 @@ void srch_run(char mode, const char* search, const char* replacement, const char
             if (!f.global && count < 1) break;
         }
     }
-    if (cur_window != w || !active_field()) return;
+    if (cur_window != w || !inp_active_field()) return;
     if (count > 0) {
         std::string note = "Cannot find \"" + pattern + "\"";
         show_message(note.c_str());

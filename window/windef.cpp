@@ -68,11 +68,6 @@ char inline_kind(const char* content) {
     return 0;
 }
 
-std::string text_of(quax* v) {
-    const char* t = q_is_null(v) ? nullptr : qtos(v);
-    return t ? t : "";
-}
-
 } // namespace
 
 void win_item(quax* keyword, quax* attributes) {
@@ -126,9 +121,9 @@ bool win_inline_item(bool printing, magic_writer writer, const char* content) {
     } else {
         if (kind == 'c') shown = "[ ]";
         else if (kind == 'r') shown = "( )";
-        if (std::strchr("crsp", kind)) shown += text_of(&item->label);
+        if (std::strchr("crsp", kind)) shown += val_text_string(&item->label);
         if (item->hot) shown += static_cast<char>(item->hot & 0xFF);
-        shown += text_of(&item->rest);
+        shown += val_text_string(&item->rest);
         if (kind == 'i') {
             const size_t from = item->prompt_len > 0 ? static_cast<size_t>(item->prompt_len) : 0;
             shown.resize(from, ' ');

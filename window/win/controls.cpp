@@ -16,11 +16,6 @@
 
 namespace {
 
-std::string text_of(quax* v) {
-    const char* t = q_is_null(v) ? nullptr : qtos(v);
-    return t ? t : "";
-}
-
 gui_handle make_control(window_record* w, field_item* item, const std::string& text, uint32_t kind,
                         int x, int y, int width, int height) {
     if (!w->hwnd) return 0;
@@ -47,9 +42,9 @@ void draw_button(window_record* w, int16_t i, field_item* item) {
         gui_send_message(item->control, GUI_BM_SETSTATE, 0, 0);
         return;
     }
-    std::string text = text_of(&item->label);
+    std::string text = val_text_string(&item->label);
     if (item->hot) text += '&', text += static_cast<char>(item->hot & 0xFF);
-    text += text_of(&item->rest);
+    text += val_text_string(&item->rest);
     const bool is_default = w->fields && w->fields->default_button == i + 1;
     item->control = make_control(w, item, text, is_default ? GUI_BS_DEFPUSHBUTTON : GUI_BS_PUSHBUTTON,
                                  item->col * cell_width, item->row * cell_height - cell_height / 2,
