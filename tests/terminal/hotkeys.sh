@@ -26,11 +26,14 @@ loop:start
   Quax:Exit(7)
 Q
 
-session=quaxkeys$$
+# Each run has a tmux server of its own: a server told to end can still hold its socket when the
+# next run starts one by the same name, and the new client then finds it gone.
+runs=0 session=
 tm() { tmux -L "$session" "$@"; }
 # run PROGRAM TITLE KEY: starts the program, waits for its window, types the key and gives the
 # program's exit status (or "none" when it has not ended after thirty seconds).
 run() {
+    runs=$((runs + 1)) session=quaxkeys$$-$runs
     rm -f status
     tm new-session -d -x 80 -y 25 -s "$session" \
         "cd '$scratch' && TERM=xterm-256color QUAX_DISPLAY=terminal '$quaxdos' $1; echo \$? >status; sleep 30"
