@@ -14,6 +14,7 @@
 #include "core/recfile.h"
 #include "core/runstate.h"
 #include "core/util.h"
+#include "lang/cinterface.h"
 #include "platform/os/clock.h"
 #include "platform/os/path.h"
 
@@ -36,12 +37,15 @@ int16_t quaxmain(int argc, char** argv, const char* arguments) {
     if (file < 2 || job_table[1]) {
         while (quit_flag == 0) {
             quaxinit(argc, argv, nullptr);
-            debugger_start();
+            entry_debugger_start();
             class_run_project();
         }
     }
     return static_cast<int16_t>(quaxbye());
 }
+
+// Between two runs of the project the main loop starts the debugger, by name as any caller.
+[[gnu::weak]] void entry_debugger_start() { qcall_values("debugger", "start", nullptr, 0); }
 
 // A near copy of the host's answer; an empty text when the host gives none.
 static char* entry_keep(const char* tag, bool (*get)(char*, int)) {

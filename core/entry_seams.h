@@ -18,8 +18,8 @@ void event_add_global(const char* class_name, const char* type);
 // Source files and the project (lang/project_stub.cpp).
 void class_read_command_line(int argc, char** argv, const char* arguments);
 void class_run_project();
-// The debugger (tools/debugger_stub.cpp): its method "start", run in its job.
-void debugger_start();
+// The main loop's call of the debugger's method "start" (core/entry.cpp; tests put their own).
+void entry_debugger_start();
 
 // The window system and the display (window/display_stub.cpp).
 void win_start_display();

@@ -25,7 +25,7 @@ std::string args_seen;
 } // namespace
 
 // The debugger's start: what the program's run would do with Quax:Exit or a fatal error.
-void debugger_start() {
+void entry_debugger_start() {
     switch (act) {
     case act_quit: quit_flag = 1; break;
     case act_exit: err_exit(act_code, act_command, act_message); break;

@@ -16,7 +16,7 @@ std::string args_seen, args_after_reinit;
 const char* act_command = nullptr;
 } // namespace
 
-void debugger_start() {
+void entry_debugger_start() {
     args_after_reinit = args_seen; // the debugger runs after a re-initialisation
     err_exit(5, act_command, "See you");
 }

@@ -51,6 +51,8 @@ struct Caches : ::testing::Test {
         cache_create(16, &cache_records);
         cache_create(16, &cache_strings);
         cache_create(64, &cache_procedures);
+        for (cache_table* c : {&cache_records, &cache_strings, &cache_procedures})
+            c->hits = c->misses = c->hash_crashes = c->hash_firsts = 0; // counted from here
         interpreter_state = startup_complete;
         pending_key = 0;
     }
