@@ -6,9 +6,12 @@
 // tagged-buffer layer relies on that to tell a live buffer, a released one and a stray pointer
 // apart without reading memory that might belong to someone else.
 //
-// The budget (QUAX_MEMORY_KB, default 16384) stands for the free far memory of the machine. The
-// bytes of live blocks may not pass it: an allocation that would is refused like an exhausted
-// heap, so the low-memory paths of the system run here as they would on a small machine.
+// The budget (QUAX_MEMORY_KB, default 16384) stands for the free far memory of the machine. What
+// the live blocks are charged may not pass it: an allocation that would is refused like an
+// exhausted heap, so the low-memory paths of the system run here as they would on a small
+// machine. A block is charged what its caller counts for it (a buffer: its size and the system's
+// counted overhead), never its rounding here, which the machine would not have had to pay: the
+// memory figures then predict exactly when the budget runs out.
 #include "core/arena.h"
 
 #include <sys/mman.h>
@@ -31,7 +34,7 @@ uint8_t* arena_base = nullptr;
 size_t arena_size = 0;
 
 uint64_t arena_budget = 0;  // bytes the live blocks may take
-uint64_t arena_in_use = 0;  // bytes of live blocks (block sizes, headers and rounding included)
+uint64_t arena_in_use = 0;  // what the live blocks are charged against the budget
 
 namespace {
 
@@ -110,11 +113,11 @@ bool arena_init() {
     return false;
 }
 
-void* arena_alloc(uint64_t bytes, uint64_t* granted) {
+void* arena_alloc(uint64_t bytes, uint64_t charge, uint64_t* granted) {
     if (!arena_init()) return nullptr;
     uint64_t rounded = 0;
     int c = class_of(bytes, &rounded);
-    if (c >= CLASS_COUNT || arena_in_use + rounded > arena_budget) return nullptr;
+    if (c >= CLASS_COUNT || arena_in_use + charge > arena_budget) return nullptr;
     uint8_t* block;
     if (!free_lists[c].empty()) {
         block = arena_base + free_lists[c].back();
@@ -127,7 +130,7 @@ void* arena_alloc(uint64_t bytes, uint64_t* granted) {
         arena_bump += rounded;
         ARENA_UNPOISON(block, rounded);
     }
-    arena_in_use += rounded;
+    arena_in_use += charge;
     *granted = rounded;
     return block;
 }
@@ -140,7 +143,7 @@ uint64_t arena_block_bytes(const void* block) {
     return c ? class_bytes(c - 1) : 0;
 }
 
-void arena_release(void* block) {
+void arena_release(void* block, uint64_t charge) {
     uint64_t bytes = arena_block_bytes(block);
     if (!bytes) return;
     auto* b = static_cast<uint8_t*>(block);
@@ -153,7 +156,7 @@ void arena_release(void* block) {
         if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
     }
     free_lists[c].push_back(static_cast<farptr>(off));
-    arena_in_use -= bytes;
+    arena_in_use -= charge < arena_in_use ? charge : arena_in_use;
 }
 
 void arena_poison(const void* p, uint64_t n) { ARENA_POISON(p, n); }

@@ -40,13 +40,17 @@ template <typename T> inline T* far_as(farptr f) { return static_cast<T*>(far_pt
 
 // --- The block allocator under the tagged buffers (core/memory.cpp is its one caller) ----------
 extern uint64_t arena_budget; // bytes the live blocks may take: QUAX_MEMORY_KB (default 16384) KB
-extern uint64_t arena_in_use; // bytes of live blocks, rounding included
+extern uint64_t arena_in_use; // what the live blocks are charged against the budget
 
-// A block of at least bytes, 16-aligned, its size class in *granted; null when the budget or the
-// reservation would be passed. The block's contents are whatever its last owner left.
-void* arena_alloc(uint64_t bytes, uint64_t* granted);
-// Returns a block to its class. A pointer that is no block start is ignored.
-void arena_release(void* block);
+// A block of at least bytes, 16-aligned, its size class in *granted; null when charging it to
+// the budget or carving it from the reservation would pass either. A block is charged what its
+// caller says it costs the machine the budget stands for, not its rounded size: so the budget
+// runs out exactly where the caller's own figures say it does. The block's contents are whatever
+// its last owner left.
+void* arena_alloc(uint64_t bytes, uint64_t charge, uint64_t* granted);
+// Returns a block to its class and its charge to the budget. A pointer that is no block start is
+// ignored.
+void arena_release(void* block, uint64_t charge);
 // The size of the block that starts at the pointer, or 0 when no block ever started there.
 uint64_t arena_block_bytes(const void* block);
 // AddressSanitizer poisoning (no-ops in other builds).

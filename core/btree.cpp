@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 #include "core/blocklink.h"
+#include "core/cache.h"
 #include "core/error.h"
 #include "core/memory.h"
 #include "core/recfile.h"
@@ -413,9 +414,13 @@ insert_result insert(tree_op& op, int32_t block, index_entry* out, int depth) {
     return PROMOTE;
 }
 
-// Runs one tree operation under the file lock with flush_barred set.
+// Runs one tree operation under the file lock with flush_barred set. Inside it no purge may free
+// the cached pages it works on, so an allocation that fails there is fatal: when memory is already
+// low, the little-used blocks are purged first, while no page is in use. A flush that stores many
+// values makes one tree operation after another without a memory check between them.
 template <typename F> bool run_tree_op(tree_op& op, F body) {
     bool barred = state_has(flush_barred);
+    if (!barred && mem_predict_far_left() < mem_threshold) cache_purge_blocks();
     state_set(flush_barred);
     op.file = rec_hold_lock();
     bool ok = true;

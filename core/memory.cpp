@@ -58,11 +58,12 @@ void* alloc_buffer(uint32_t size, const char* tag, const void* source, uint8_t g
     track_stack();
     uint64_t granted = 0;
     uint64_t want = uint64_t{MEM_HEADER} + size + 1;
-    void* block = arena_alloc(want, &granted);
+    uint64_t charge = uint64_t{size} + mem_counted_extra;
+    void* block = arena_alloc(want, charge, &granted);
     if (!block) {
         cache_purge_blocks();
         state_set(memory_low);
-        block = arena_alloc(want, &granted);
+        block = arena_alloc(want, charge, &granted);
     }
     if (!block) {
         state_clear(startup_complete);
@@ -154,7 +155,7 @@ void free_buffer(void* data, const char* caller_tag, uint8_t guard) {
     }
     unlink_buffer(h, far_of(data));
     arena_poison(d, block_bytes - MEM_HEADER);
-    arena_release(h);
+    arena_release(h, static_cast<uint64_t>(counted));
     if (mem_status_on) win_show_memory_status();
 }
 

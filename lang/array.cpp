@@ -322,12 +322,21 @@ quax* arr_sort(quax* array, const char* command, const char* direction) {
         h = keep.check(h);
         if (!h) return nullptr;
     }
-    // Equal keys keep their order, and every element stays in the array.
+    // Equal keys keep their order, and every element stays in the array. Complementing the bytes
+    // reverses their order but not the end of a key: descending, a key that another one begins
+    // with (an empty one above all: a null element, or 0) comes after it, as the reverse of the
+    // ascending order has it, not first.
     std::vector<int32_t> order(static_cast<size_t>(len));
     for (int32_t i = 0; i < len; i++)
         order[static_cast<size_t>(i)] = i + 1;
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-        return keys[static_cast<size_t>(a - 1)] < keys[static_cast<size_t>(b - 1)];
+        const std::string& x = keys[static_cast<size_t>(a - 1)];
+        const std::string& y = keys[static_cast<size_t>(b - 1)];
+        if (down && x.size() != y.size()) {
+            const size_t n = std::min(x.size(), y.size());
+            if (x.compare(0, n, y, 0, n) == 0) return x.size() > y.size();
+        }
+        return x < y;
     });
     h = keep.get();
     if (!h) return nullptr;

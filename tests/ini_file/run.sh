@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs a copy of a program in a scratch directory of its own, so that the INI file beside it is
-# this test's: with no INI file the default one is written there byte for byte and the run ends
-# with status 0; with a bad line the run ends at start-up with status 1 and the message.
+# this test's: with no INI file the default one is written there byte for byte, and Alt-X in the
+# debugger (a run with no project opens it) ends the run with status 0; with a bad line the run ends at start-up with status 1 and the message.
 # Usage: run.sh PROGRAM EXPECTED_DEFAULT_INI
 set -u
 program=$1 expected=$2
@@ -17,7 +17,8 @@ keys=
 if [ "$name" = quaxwin ]; then printf 'dump box.txt\nanswer ok\n' >keys.txt; keys=keys.txt; fi
 said() { if [ "$name" = quaxwin ]; then cat box.txt; else cat err.txt; fi; }
 
-QUAX_DISPLAY=headless "./$name" >out.txt 2>err.txt; status=$?
+echo alt_x_key >exit.txt
+QUAX_DISPLAY=headless QUAX_KEYS=exit.txt "./$name" >out.txt 2>err.txt; status=$?
 [ "$status" -eq 0 ] || fail "no INI file: status $status, stderr: $(cat err.txt)"
 cmp "$name.ini" "$expected" || fail "the default INI file differs from $expected"
 

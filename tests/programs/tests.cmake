@@ -2,12 +2,13 @@
 set(QUAX_PROGRAM_DIR ${CMAKE_BINARY_DIR}/programs)
 file(MAKE_DIRECTORY ${QUAX_PROGRAM_DIR})
 
-# Each program, given no project, runs its one pass and ends with status 0.
+# Each program, given no project, opens the debugger; Alt-X there ends it with status 0.
 foreach(program quaxdos quaxwin)
   add_test(NAME program.${program}.no_project COMMAND ${program}
            WORKING_DIRECTORY ${QUAX_PROGRAM_DIR})
   set_tests_properties(program.${program}.no_project PROPERTIES
-           ENVIRONMENT "QUAX_DISPLAY=headless" TIMEOUT 60)
+           ENVIRONMENT "QUAX_DISPLAY=headless;QUAX_KEYS=${CMAKE_SOURCE_DIR}/tests/programs/alt_x.keys"
+           TIMEOUT 60)
 endforeach()
 
 # Program cases (tests/programs/cases/NAME): each runs through both programs by run_case.sh, which

@@ -201,6 +201,10 @@ TEST_F(Arrays, SortOrder) {
         {{"pear", "banana", "cherry"}, "Down", "pear,cherry,banana"},
         // Descending compares the complemented bytes as they are: lower case first.
         {{"Abc", "abc"}, "down", "abc,Abc"},
+        // Descending is the ascending order reversed at the ends of keys too: a key comes before
+        // the keys it begins with, and an empty one (a null element) last.
+        {{"a", "", "ab", "b", "ab"}, "down", "b,ab,ab,a,"},
+        {{"a", "", "ab", "b"}, "up", ",a,ab,b"},
         // Only the first 19 characters count; equal keys keep their order.
         {{"a123456789012345678Z", "a123456789012345678B", "a"},
          "",
@@ -219,6 +223,12 @@ TEST_F(Arrays, SortOrder) {
         val_set_int(v, arr_get_element(i++, n));
     n = arr_sort(n, nullptr, "up");
     EXPECT_EQ(all(n), "3,5,5") << "equal values are all kept";
+    quax* z = arr_new();
+    for (int32_t i = 1; int v : {3, 0, 7})
+        val_set_int(v, arr_get_element(i++, z));
+    z = arr_sort(z, nullptr, "down");
+    EXPECT_EQ(val_get_int(arr_get_element(3, z)), 0) << "0 has the empty text: last, descending";
+    EXPECT_EQ(val_get_int(arr_get_element(1, z)), 7);
     quax* t = stoq("not an array");
     EXPECT_EQ(arr_sort(t, "", "up"), t);
 }

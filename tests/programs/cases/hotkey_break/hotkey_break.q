@@ -1,5 +1,6 @@
-| Ctrl-Break in a loop that reads no key enters the debugger, which is the stand-in that ends the
-| program: the loop never ends by itself, and the program's own exit (status 7) is never reached.
+| Ctrl-Break in a loop that reads no key enters the debugger, without the trace mode the program
+| set: the editor comes up over the loop with its running line marked, and waits for keys. The
+| loop never ends by itself, and the program's own exit (status 7) is never reached.
 hotkey_break:start
   New n
   Quax:Global()->debugmode = "Trace"
