@@ -7,7 +7,6 @@ debugger's job (job 2); the program keeps its own (job 1).
 */
 
 #include <string>
-#include <strings.h>
 #include "include/qstubs.h"
 #include "tools/debugger/debugger.h"
 
@@ -70,35 +69,12 @@ void define_debugger(void)
 
 /* --- What the methods read: the window, the global structure, the program's frame ------------ */
 
-static quaxptr dbg_win() { return qcall("win", "ptr", EOL); }
-static quaxptr dbg_get(const char* member) { return qgetqptr(dbg_win(), member); }
-static int32_t dbg_int(const char* member) { return qtoi(dbg_get(member)); }
-static void dbg_put(const char* member, quaxptr v) { qputqptr(dbg_win(), member, v); }
-static quaxptr dbg_global(const char* member) {
-    return qgetqptr(qcall("quax", "global", EOL), member);
-}
-static void dbg_set_global(const char* member, quaxptr v) {
-    qputqptr(qcall("quax", "global", EOL), member, v);
-}
 /* The stack depth of the program's current line. */
 static int32_t dbg_stacklevel() { return qtoi(qgetqptr(qcall("quax", "ptr", EOL), "stacklevel")); }
-
-/* A condition as the language judges one: null, the integer 0 and an empty text are false. */
-static bool dbg_holds(quaxptr v) { return v && qmemptr(v); }
-/* A text compared as the language compares texts: without regard to case. */
-static bool dbg_is(quaxptr v, const char* text) {
-    const char* s = v ? qtos(v) : nullptr;
-    return s && strcasecmp(s, text) == 0;
-}
 static bool dbg_mode(const char* mode) { return dbg_is(dbg_global("debugmode"), mode); }
 static void dbg_set_mode(const char* mode) {
     dbg_set_global("debugmode", mode ? stoq(mode) : null);
 }
-
-/* The true value: the answer of a handled key; "esc_key" ends the editor's input, and the
- * program goes on. */
-static quaxptr dbg_true() { return itoq(ok); }
-static quaxptr dbg_esc() { return qescptr; }
 
 /* The frame's current line: entry 1 of a stack frame; entry 2 is the calling frame. */
 static quaxptr dbg_frame_line(quaxptr frame) { return qcall("word", "at", frame, itoq(1), EOL); }
@@ -145,10 +121,6 @@ static const char* dbg_menu[] = {
 
 /* --- Methods ------------------------------------------------------------------------------- */
 
-#define DBG_ENTER(name, ...)                                                                       \
-    if (quax_return_tf) return qbye(null); /* If error, return null */                             \
-    qfnc("debugger", name, ##__VA_ARGS__, NULL)
-
 /*Debugger:Start: the main loop's entry, between two runs of the program */
 quaxptr far pascal debugger_start(void) {
     DBG_ENTER("start");
@@ -161,8 +133,8 @@ quaxptr far pascal debugger_start(void) {
 quaxptr far pascal debugger_screen(void) {
     DBG_ENTER("screen");
     dbg_set_global("option", stoq("Debug"));
-    qcall("quax", "file", dbg_global("debugfile"), qcall("", "here", EOL), EOL);
-    qcall("event", "add", stoq("Debugger"), stoq("key"), qcall("", "here", EOL), EOL);
+    qcall("quax", "file", dbg_global("debugfile"), dbg_here(), EOL);
+    qcall("event", "add", stoq("Debugger"), stoq("key"), dbg_here(), EOL);
     qcall("debugger", "editbox", qcall("debugger", "gettext", EOL), itoq(-1), EOL);
     if (dbg_mode("Trace")) {
         qcall("debugger", "message", stoq("Trace"), EOL);
@@ -251,8 +223,8 @@ quaxptr far pascal debugger_editor(void) {
     if (!dbg_holds(dbg_get("text"))) dbg_put("text", qcall("text", "add", null, null, EOL));
     /* Keys of the key classes of outer levels stop here; ours go to the debugger first. */
     qcall("event", "add", EOL);
-    qcall("event", "add", stoq("EditKey"), stoq("key"), qcall("", "here", EOL), EOL);
-    qcall("event", "add", stoq("Debugger"), stoq("key"), qcall("", "here", EOL), EOL);
+    qcall("event", "add", stoq("EditKey"), stoq("key"), dbg_here(), EOL);
+    qcall("event", "add", stoq("Debugger"), stoq("key"), dbg_here(), EOL);
     dbg_put("save", stoq("Debugger:EditSave"));
     dbg_put("done", stoq("Editkey:FinishEdit"));
     dbg_put("idle", stoq("Editkey:Message"));
