@@ -188,8 +188,11 @@ quaxptr far pascal debugger_editsave(void) {
             qcall("method", "del", &copy, EOL);
             dbg_put("copy", null);
         } else {
-            /* The edited lines go to a copy of their own; the old lines go back into the text */
+            /* The edited lines go to a copy of their own; the old lines go back into the text.
+             * While the field is open its text has a line for every row, which the end of the
+             * input drops from the field's own text only: Text:Bot drops them from the copy. */
             quaxptr dup = qcall("quax", "dup", &text, EOL);
+            qcall("text", "bot", dup, EOL);
             qcall("quax", "move", &copy, &text, EOL);
             qnearcpy((quaxnear)&text, dup);
             dbg_put("copy", null);
