@@ -477,9 +477,11 @@ quaxptr far pascal debugger_newfile(quaxptr position, quaxptr array, quaxptr old
     if (strcasecmp(file.c_str(), ".Q") == 0 || file.empty()) return qbye(null);
     qcpy((quaxptr)&name, stoq(file.c_str()));
     dbg_set_global("debugfile", &name);
+    /* Reading the new program's source flushes memory, after which the argument is gone */
+    const std::string old = dbg_text(old_name);
     qcall("quax", "file", &name, dbg_here(), EOL);
-    if (dbg_holds(old_name)) {
-        qcall("quax", "file", old_name, dbg_here(), EOL);
+    if (!old.empty()) {
+        qcall("quax", "file", stoq(old.c_str()), dbg_here(), EOL);
         while (dbg_holds(dbg_win())) {
             if (qfarheapcheck(0)) break;
             qcall("win", "del", EOL);
