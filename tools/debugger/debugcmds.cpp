@@ -188,8 +188,11 @@ quaxptr far pascal debugger_editsave(void) {
             qcall("method", "del", &copy, EOL);
             dbg_put("copy", null);
         } else {
-            /* The edited lines go to a copy of their own; the old lines go back into the text */
+            /* The edited lines go to a copy of their own; the old lines go back into the text.
+             * While the field is open its text has a line for every row, which the end of the
+             * input drops from the field's own text only: Text:Bot drops them from the copy. */
             quaxptr dup = qcall("quax", "dup", &text, EOL);
+            qcall("text", "bot", dup, EOL);
             qcall("quax", "move", &copy, &text, EOL);
             qnearcpy((quaxnear)&text, dup);
             dbg_put("copy", null);
@@ -474,9 +477,11 @@ quaxptr far pascal debugger_newfile(quaxptr position, quaxptr array, quaxptr old
     if (strcasecmp(file.c_str(), ".Q") == 0 || file.empty()) return qbye(null);
     qcpy((quaxptr)&name, stoq(file.c_str()));
     dbg_set_global("debugfile", &name);
+    /* Reading the new program's source flushes memory, after which the argument is gone */
+    const std::string old = dbg_text(old_name);
     qcall("quax", "file", &name, dbg_here(), EOL);
-    if (dbg_holds(old_name)) {
-        qcall("quax", "file", old_name, dbg_here(), EOL);
+    if (!old.empty()) {
+        qcall("quax", "file", stoq(old.c_str()), dbg_here(), EOL);
         while (dbg_holds(dbg_win())) {
             if (qfarheapcheck(0)) break;
             qcall("win", "del", EOL);
