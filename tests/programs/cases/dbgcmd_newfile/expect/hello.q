@@ -1,0 +1,2 @@
+hello:Start
+  Return

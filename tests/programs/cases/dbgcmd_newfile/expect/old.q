@@ -1,0 +1,2 @@
+Old:Start
+  Return

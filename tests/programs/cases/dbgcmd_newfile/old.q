@@ -1,0 +1,2 @@
+old:start
+  Return "kept"

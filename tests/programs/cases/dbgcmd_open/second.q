@@ -1,0 +1,2 @@
+second:start
+  File:Save("second.txt", "second ran")

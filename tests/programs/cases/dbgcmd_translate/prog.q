@@ -1,0 +1,2 @@
+prog:start
+  Return "hi"
