@@ -6,6 +6,8 @@ place under a menu bar, with the keys that set a trace mode and hand control bac
 debugger's job (job 2); the program keeps its own (job 1).
 */
 
+#include <string>
+#include "include/qstubs.h"
 #include "tools/debugger/debugger.h"
 
 void define_editkey(void);
@@ -67,22 +69,20 @@ void define_debugger(void)
 
 /* --- What the methods read: the window, the global structure, the program's frame ------------ */
 
-#include <string>
-#include <strings.h>
-#include "include/qstubs.h"
-
 /* The stack depth of the program's current line. */
 static int32_t dbg_stacklevel() { return qtoi(qgetqptr(qcall("quax", "ptr", EOL), "stacklevel")); }
 static bool dbg_mode(const char* mode) { return dbg_is(dbg_global("debugmode"), mode); }
-static void dbg_set_mode(const char* mode) { dbg_set_global("debugmode", mode ? stoq(mode) : null); }
+static void dbg_set_mode(const char* mode) {
+    dbg_set_global("debugmode", mode ? stoq(mode) : null);
+}
 
 /* The frame's current line: entry 1 of a stack frame; entry 2 is the calling frame. */
 static quaxptr dbg_frame_line(quaxptr frame) { return qcall("word", "at", frame, itoq(1), EOL); }
 
 /* Shows the window's text again in its field: the whole text area less the message line. */
 static void dbg_show_field(const char* how) {
-    qcall("line", how, stoq("Win:Ptr->Text"), itoq(1), itoq(1), itoq(dbg_int("len") - 1), itoq(dbg_int("wid")),
-          EOL);
+    qcall("line", how, stoq("Win:Ptr->Text"), itoq(1), itoq(1), itoq(dbg_int("len") - 1),
+          itoq(dbg_int("wid")), EOL);
 }
 
 /* The menu bar of the editor window: the window's first text, before the method is put in. */
@@ -133,8 +133,8 @@ quaxptr far pascal debugger_start(void) {
 quaxptr far pascal debugger_screen(void) {
     DBG_ENTER("screen");
     dbg_set_global("option", stoq("Debug"));
-    qcall("quax", "file", dbg_global("debugfile"), qcall("", "here", EOL), EOL);
-    qcall("event", "add", stoq("Debugger"), stoq("key"), qcall("", "here", EOL), EOL);
+    qcall("quax", "file", dbg_global("debugfile"), dbg_here(), EOL);
+    qcall("event", "add", stoq("Debugger"), stoq("key"), dbg_here(), EOL);
     qcall("debugger", "editbox", qcall("debugger", "gettext", EOL), itoq(-1), EOL);
     if (dbg_mode("Trace")) {
         qcall("debugger", "message", stoq("Trace"), EOL);
@@ -146,7 +146,9 @@ quaxptr far pascal debugger_screen(void) {
 }
 
 /* The method Start of a class, found through its parents and the default class. */
-static quaxptr dbg_find_start(quaxptr class_name) { return qcall("method", "find", class_name, stoq("Start"), EOL); }
+static quaxptr dbg_find_start(quaxptr class_name) {
+    return qcall("method", "find", class_name, stoq("Start"), EOL);
+}
 
 /*Debugger:GetText: the line to show */
 quaxptr far pascal debugger_gettext(void) {
@@ -173,7 +175,8 @@ quaxptr far pascal debugger_gettext(void) {
             qnearcpy((quaxnear)&line, dbg_find_start(stoq(name.c_str())));
         }
     }
-    if (!dbg_holds(qmemptr(&line)) || dbg_is(&line, "Quax")) qnearcpy((quaxnear)&line, dbg_find_start(stoq("Quax")));
+    if (!dbg_holds(qmemptr(&line)) || dbg_is(&line, "Quax"))
+        qnearcpy((quaxnear)&line, dbg_find_start(stoq("Quax")));
     return qbye(&line);
 }
 
@@ -201,13 +204,11 @@ quaxptr far pascal debugger_editbox(quaxptr line, quaxptr level) {
         qputqptr(&win, "wid", itoq(wid > 60 ? wid : 60));
         qputqptr(&win, "len", itoq(len > 15 ? len : 15));
         qputqptr(&win, "level", level);
-        {
-        struct quax qtmptxt;
-        qtextalloc(&qtmptxt, dbg_menu);
-        qputqptr(&win, "text", (quaxptr)&qtmptxt);
+        struct quax menu;
+        qtextalloc(&menu, dbg_menu);
+        qputqptr(&win, "text", (quaxptr)&menu);
         qcall("win", "add", (quaxptr)&win, EOL);
-        qtextfree(&qtmptxt);
-        }
+        qtextfree(&menu);
         dbg_put("magic", null);
     }
     dbg_put("text", line);
@@ -222,8 +223,8 @@ quaxptr far pascal debugger_editor(void) {
     if (!dbg_holds(dbg_get("text"))) dbg_put("text", qcall("text", "add", null, null, EOL));
     /* Keys of the key classes of outer levels stop here; ours go to the debugger first. */
     qcall("event", "add", EOL);
-    qcall("event", "add", stoq("EditKey"), stoq("key"), qcall("", "here", EOL), EOL);
-    qcall("event", "add", stoq("Debugger"), stoq("key"), qcall("", "here", EOL), EOL);
+    qcall("event", "add", stoq("EditKey"), stoq("key"), dbg_here(), EOL);
+    qcall("event", "add", stoq("Debugger"), stoq("key"), dbg_here(), EOL);
     dbg_put("save", stoq("Debugger:EditSave"));
     dbg_put("done", stoq("Editkey:FinishEdit"));
     dbg_put("idle", stoq("Editkey:Message"));
@@ -231,9 +232,9 @@ quaxptr far pascal debugger_editor(void) {
     return qbye(null);
 }
 
-/*Debugger:DeleteMenu: close the pull-down menus that stand over the editor */
 static void dbg_delete_menu() { qcall("debugger", "deletemenu", EOL); }
 
+/*Debugger:DeleteMenu: close the pull-down menus that stand over the editor */
 quaxptr far pascal debugger_deletemenu(void) {
     DBG_ENTER("deletemenu");
     while (dbg_is(qcall("str", "at", dbg_get("type"), itoq(1), itoq(4), EOL), "Menu")) {
@@ -351,9 +352,9 @@ quaxptr far pascal debugger_alt_r_key(void) {
     }
     const bool none = !dbg_holds(qmemptr(&back));
     if (none ? indent > 0 : dbg_indent(&back) < indent) {
-        static const char* cant[] = {"Can't Rewind out &", "of an Indent.",     "How about moving &",
-                                     "forward out of   &", "the indent, then &", "back from there? &",
-                                     NULL};
+        static const char* cant[] = {"Can't Rewind out &", "of an Indent.",
+                                     "How about moving &", "forward out of   &",
+                                     "the indent, then &", "back from there? &", NULL};
         struct quax qtmptxt;
         qtextalloc(&qtmptxt, cant);
         qcall("msg", "add", null, stoq("Ok!"), (quaxptr)&qtmptxt, EOL);
@@ -440,7 +441,9 @@ quaxptr far pascal debugger_tracekeycheck(void) {
     bool tracing = dbg_holds(dbg_win());
     if (!dbg_drain_keys()) tracing = false;
     const int32_t t = qtoi(dbg_global("debugtime"));
-    if (tracing && t > 1 && dbg_holds(qcall("win", "pause", itoq(t * 10 - 9), EOL))) tracing = false;
+    /* A key that ends the delay stops the trace too. */
+    if (tracing && t > 1 && dbg_holds(qcall("win", "pause", itoq(t * 10 - 9), EOL)))
+        tracing = false;
     if (!dbg_drain_keys()) tracing = false;
     if (!tracing) return qbye(null);
     qcall("trace", "on", EOL);

@@ -4,7 +4,7 @@
 | the call, and shows the called method in a window of its own; Alt-I finishes that method and
 | stops at the caller's next line; Alt-G runs freely to the end, so the log is written whole and
 | the debugger comes back on the program's start. Alt-B on a line sets a break point there, and
-| a second Alt-B takes it away again.
+| a second Alt-B takes it away again. Next Line chosen from the Debugger menu does what Alt-N does.
 dbg_steps:start
   New line
   line = Word:At(Quax:StackTop(), 1)
