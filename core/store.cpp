@@ -171,10 +171,19 @@ void store_reset_resident() { store_temporary_counter = 0; }
 
 // --- Preparing entries ---------------------------------------------------------------------------
 
+// True when x names one of the members of the structure s (a frame's operand naming one of its
+// locals). Resolving x itself would give the member's value, not the structure.
+static bool names_member_of(const quax* x, quax* s) {
+    if (!q_is_record(x) || x->size <= QS_RECORD) return false;
+    quax whole = *x;
+    whole.size = QS_RECORD;
+    return store_resident(&whole) == s;
+}
+
 void store_prepare_value(int16_t file, quax* x, word_entry* entry, quax* s) {
     if (!x || x->kind == 0) return;
     if (x->kind & (QK_RECORD | QK_INDIRECT)) {
-        if (entry && s && (val_equal(x, s) || store_resident(x) == s)) {
+        if (entry && s && (val_equal(x, s) || store_resident(x) == s || names_member_of(x, s))) {
             // A reference to the structure itself: restored when the structure is loaded.
             std::memset(x->data, 0, 4);
             entry->flags |= WE_SELF;

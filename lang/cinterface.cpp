@@ -32,6 +32,36 @@ struct qfnc_frame {
 };
 static std::vector<qfnc_frame> qfnc_frames;
 
+// The C variables that qnew made references to locals of a frame: the variable, the frame's job
+// and depth, and the local's entry. A reference names a frame held in memory by its place there,
+// and a memory flush stores the frames and loads them again elsewhere: when the frames are stored,
+// each such variable is made to name its frame's record instead, which the loader finds wherever
+// the frame comes back. An entry lasts while its frame does: it goes when a frame at its depth or
+// below is popped, or when a new frame is pushed there (its own was unwound).
+struct qnew_variable {
+    quax* variable;
+    int16_t job;
+    int16_t depth;
+    uint8_t entry;
+};
+static std::vector<qnew_variable> qnew_variables;
+
+// Forgets the variables of the current job's frames at depth and above.
+static void forget_variables_from(int16_t depth) {
+    std::erase_if(qnew_variables,
+                  [depth](const qnew_variable& v) { return v.job == job_current && v.depth >= depth; });
+}
+
+void cif_frame_stored(int16_t depth, quax* frame) {
+    if (!frame) return;
+    for (const qnew_variable& v : qnew_variables) {
+        if (v.job != job_current || v.depth != depth) continue;
+        quax stored{};
+        quaxcpy(&stored, frame);
+        val_make_member_ref(v.entry, &stored, v.variable);
+    }
+}
+
 // The words translated code compares keys with.
 static void set_key_words() {
     if (qescptr) return;
@@ -45,6 +75,7 @@ extern "C" void qfnc(const char* class_name, const char* method, ...) {
     std::snprintf(work, sizeof work, "%s:%s", class_name ? class_name : "", method ? method : "");
     run_current_line = text_append_line(work, nullptr);
     run_push_frame();
+    forget_variables_from(run_depth);
     va_list ap;
     va_start(ap, method);
     while (const char* name = va_arg(ap, const char*)) {
@@ -71,9 +102,11 @@ extern "C" quax* qbye(quax* v) {
     while (!qfnc_frames.empty() && qfnc_frames.back().job == job_current &&
            qfnc_frames.back().depth > run_depth)
         qfnc_frames.pop_back();
+    forget_variables_from(static_cast<int16_t>(run_depth + 1));
     if (f && !qfnc_frames.empty() && qfnc_frames.back().job == job_current &&
         qfnc_frames.back().depth == run_depth) {
         qfnc_frames.pop_back();
+        forget_variables_from(run_depth);
         quax* line = line_value(&line_entries(line_of(f))[0].value);
         run_pop_frame();
         store_free_value(line);
@@ -181,6 +214,11 @@ extern "C" quax* qmath_unary(const char* op, quax* v) {
     return itoq(n);
 }
 
+// A variable declared again (a loop's block declares its locals on every pass) is known once.
+static void forget_variable(quax* variable) {
+    std::erase_if(qnew_variables, [variable](const qnew_variable& v) { return v.variable == variable; });
+}
+
 // Adds a local to the current frame and makes the C variable a reference to it.
 static void add_local_ref(quax* variable, const char* name, quax* value) {
     quax ref{};
@@ -190,7 +228,10 @@ static void add_local_ref(quax* variable, const char* name, quax* value) {
     if (!f || !variable) return;
     quax frame{};
     quaxcpy(&frame, f);
-    val_make_member_ref(static_cast<uint8_t>(line_of(f)->first_operand), &frame, variable);
+    const auto entry = static_cast<uint8_t>(line_of(f)->first_operand);
+    val_make_member_ref(entry, &frame, variable);
+    forget_variable(variable);
+    qnew_variables.push_back({variable, job_current, run_depth, entry});
 }
 
 extern "C" void qnewc(quax* variable, const char* name, const char* class_name) {

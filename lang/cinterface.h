@@ -26,3 +26,7 @@ void qtextfree(quax* value);
 // The qtoi of translated code: 32 bits (include/quax.h maps the name).
 int32_t qtoi32(quax* v);
 }
+
+// The frames are being stored (a memory flush): the C variables that name locals of the frame at
+// depth of the current job are made to name its record, given as the frame just stored.
+void cif_frame_stored(int16_t depth, quax* frame);

@@ -14,6 +14,7 @@
 #include "core/store.h"
 #include "core/store_seams.h"
 #include "core/store_stub.h"
+#include "lang/cinterface.h"
 #include "lang/eval.h"
 #include "lang/event.h"
 #include "lang/parse.h"
@@ -575,8 +576,10 @@ void run_store_frames() {
     int16_t file = job ? job->file_number : 0;
     if (job) job->file_number = 1;
     state_set(storing_frames);
-    for (quax* f = top; f;) {
+    int16_t depth = run_depth;
+    for (quax* f = top; f; depth--) {
         store_save_value(f);
+        cif_frame_stored(depth, f);
         quax* from = &frame_entry(f, 1)->value;
         f = q_is_null(from) ? nullptr : val_get_record(from);
     }

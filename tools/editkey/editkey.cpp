@@ -13,6 +13,12 @@
  *
  * Each method opens a frame of its own (qfnc ... qbye) as translated methods do; a forwarding
  * method only hands its key on to another and returns that one's result.
+ *
+ * A value pointer of the C interface (from qcall, qgetqptr, stoq) lasts only until memory is next
+ * flushed, and any call of a method may flush it (its qbye checks memory), as may a dialog, a
+ * block command or a search. What a method needs after such a call is kept in a local of its
+ * frame (ek_keep), which a flush stores and loads again with the frame, or read again after the
+ * call, or taken as a plain C value before it.
  */
 #include <cstring>
 #include <strings.h>
@@ -33,6 +39,13 @@ static bool ek_holds(quaxptr v) { return v && qmemptr(v); }
 static bool ek_is(quaxptr v, const char* text) {
     const char* s = v ? qtos(v) : nullptr;
     return s && strcasecmp(s, text) == 0;
+}
+
+/* A local of the current method's frame named name, holding value: the C variable stays a reference
+ * to it across flushes, as the variables of a translated method do (qnew). */
+static void ek_keep(quaxptr local, const char* name, quaxptr value) {
+    qnew(local, name);
+    qnearcpy(local, value);
 }
 
 /* The true value: the answer of a handled key. */
@@ -138,11 +151,12 @@ quaxptr far pascal editkey_toeol(void) {
 /* Up and Down in a field of one row are the field owner's: they leave as the key names. */
 static quaxptr ek_row_key(const char* method, int32_t rows, const char* name) {
     qfnc("editkey", method, NULL);
-    quaxptr out = ek_true();
-    if (!ek_multi()) out = stoq(name);
+    struct quax out;
+    ek_keep(&out, "out", ek_true());
+    if (!ek_multi()) qnearcpy(&out, stoq(name));
     else if (!ek_prefix()) ek_by(rows, 0);
     ek_finish();
-    return qbye(out);
+    return qbye(&out);
 }
 
 quaxptr far pascal editkey_up_arrow_key(void) {
@@ -179,30 +193,28 @@ static quaxptr ek_finish_edit(const char* flag) {
 
 quaxptr far pascal editkey_ctrl_e_key(void) {
     EK_ENTER("ctrl_e_key");
-    quaxptr out;
-    if (ek_prefix() == 'Q') {
-        ek_to_first_row();
-        out = ek_true();
-    } else {
-        out = ek_self("up_arrow_key");
-    }
+    struct quax out;
+    ek_keep(&out, "out", ek_true());
+    if (ek_prefix() == 'Q') ek_to_first_row();
+    else qnearcpy(&out, ek_self("up_arrow_key"));
     ek_finish();
-    return qbye(out);
+    return qbye(&out);
 }
 
 quaxptr far pascal editkey_ctrl_x_key(void) {
     EK_ENTER("ctrl_x_key");
-    quaxptr out = ek_true();
+    struct quax out;
+    ek_keep(&out, "out", ek_true());
     const char p = ek_prefix();
-    if (!ek_multi()) out = stoq("Down_Arrow_Key");
+    if (!ek_multi()) qnearcpy(&out, stoq("Down_Arrow_Key"));
     else if (p == 'Q') ek_to_last_row();
     else if (p == 'K') {
-        if (quaxptr done = ek_finish_edit("Save")) out = done;
+        if (quaxptr done = ek_finish_edit("Save")) qnearcpy(&out, done);
     } else {
         ek_by(1, 0);
     }
     ek_finish();
-    return qbye(out);
+    return qbye(&out);
 }
 
 quaxptr far pascal editkey_ctrl_s_key(void) {
@@ -216,16 +228,17 @@ quaxptr far pascal editkey_ctrl_s_key(void) {
 
 quaxptr far pascal editkey_ctrl_d_key(void) {
     EK_ENTER("ctrl_d_key");
-    quaxptr out = ek_true();
+    struct quax out;
+    ek_keep(&out, "out", ek_true());
     const char p = ek_prefix();
     if (p == 'Q') ek_self("toeol");
     else if (p == 'K') {
-        if (quaxptr done = ek_finish_edit("Save")) out = done;
+        if (quaxptr done = ek_finish_edit("Save")) qnearcpy(&out, done);
     } else {
         ek_by(0, 1);
     }
     ek_finish();
-    return qbye(out);
+    return qbye(&out);
 }
 
 /* Word left: one column, over blanks, then on to the first character after a blank or ":".
@@ -289,50 +302,54 @@ static void ek_word_right() {
 
 quaxptr far pascal editkey_ctrl_a_key(void) {
     EK_ENTER("ctrl_a_key");
-    quaxptr out = ek_true();
+    struct quax out;
+    ek_keep(&out, "out", ek_true());
     const char p = ek_prefix();
-    if (p == 'Q') out = ek_self("replace");
+    if (p == 'Q') qnearcpy(&out, ek_self("replace"));
     else if (!p) ek_word_left();
     ek_finish();
-    return qbye(out);
+    return qbye(&out);
 }
 
 quaxptr far pascal editkey_ctrl_f_key(void) {
     EK_ENTER("ctrl_f_key");
-    quaxptr out = ek_true();
+    struct quax out;
+    ek_keep(&out, "out", ek_true());
     const char p = ek_prefix();
-    if (p == 'Q') out = ek_self("search");
+    if (p == 'Q') qnearcpy(&out, ek_self("search"));
     else if (!p) ek_word_right();
     ek_finish();
-    return qbye(out);
+    return qbye(&out);
 }
 
 quaxptr far pascal editkey_ctrl_r_key(void) {
     EK_ENTER("ctrl_r_key");
-    quaxptr out = ek_true();
+    struct quax out;
+    ek_keep(&out, "out", ek_true());
     const char p = ek_prefix();
-    if (p == 'Q') out = ek_self("ctrl_page_up_key");
+    if (p == 'Q') qnearcpy(&out, ek_self("ctrl_page_up_key"));
     else if (p == 'K') {
         if (ek_copy_first()) ek_self("readfile");
     } else {
-        out = ek_self("page_up_key");
+        qnearcpy(&out, ek_self("page_up_key"));
     }
     ek_finish();
-    return qbye(out);
+    return qbye(&out);
 }
 
 quaxptr far pascal editkey_ctrl_c_key(void) {
     EK_ENTER("ctrl_c_key");
-    quaxptr out = ek_true();
+    struct quax out;
+    ek_keep(&out, "out", ek_true());
     const char p = ek_prefix();
-    if (p == 'Q') out = ek_self("ctrl_page_down_key");
+    if (p == 'Q') qnearcpy(&out, ek_self("ctrl_page_down_key"));
     else if (p == 'K') {
         if (ek_copy_first()) ek_block("copy");
     } else {
-        out = ek_self("page_down_key");
+        qnearcpy(&out, ek_self("page_down_key"));
     }
     ek_finish();
-    return qbye(out);
+    return qbye(&out);
 }
 
 quaxptr far pascal editkey_ctrl_b_key(void) {
@@ -366,20 +383,20 @@ quaxptr far pascal editkey_ctrl_q_key(void) {
 
 quaxptr far pascal editkey_ctrl_g_key(void) {
     EK_ENTER("ctrl_g_key");
-    quaxptr out = ek_true();
+    struct quax out;
+    ek_keep(&out, "out", ek_true());
     const char p = ek_prefix();
-    if (p == 'Q') out = ek_self("goto");
-    else if (!p) out = ek_self("del_key");
+    if (p == 'Q') qnearcpy(&out, ek_self("goto"));
+    else if (!p) qnearcpy(&out, ek_self("del_key"));
     ek_finish();
-    return qbye(out);
+    return qbye(&out);
 }
 
 quaxptr far pascal editkey_ctrl_l_key(void) {
     EK_ENTER("ctrl_l_key");
-    quaxptr find = ek_global("searchstring");
-    if (ek_holds(find)) {
+    if (ek_holds(ek_global("searchstring"))) {
         ek_by(0, 1);
-        qcall("win", "srch", find, ek_global("searchflags"), EOL);
+        qcall("win", "srch", ek_global("searchstring"), ek_global("searchflags"), EOL);
     }
     ek_finish();
     return qbye(ek_true());
@@ -451,13 +468,14 @@ quaxptr far pascal editkey_ctrl_t_key(void) {
 
 quaxptr far pascal editkey_ctrl_backspace_key(void) {
     EK_ENTER("ctrl_backspace_key");
-    quaxptr out = ek_true();
+    struct quax out;
+    ek_keep(&out, "out", ek_true());
     const char p = ek_prefix();
-    if (p == 'Q') out = null;
+    if (p == 'Q') qnearcpy(&out, null);
     else if (p == 'K') ek_block("hide");
-    else out = ek_self("ctrl_t_key");
+    else qnearcpy(&out, ek_self("ctrl_t_key"));
     ek_finish();
-    return qbye(out);
+    return qbye(&out);
 }
 
 quaxptr far pascal editkey_ctrl_v_key(void) {
@@ -473,10 +491,11 @@ quaxptr far pascal editkey_ctrl_v_key(void) {
 
 quaxptr far pascal editkey_ctrl_w_key(void) {
     EK_ENTER("ctrl_w_key");
-    quaxptr out = null;
-    if (ek_prefix() == 'K') out = ek_self("writefile");
+    struct quax out;
+    ek_keep(&out, "out", null);
+    if (ek_prefix() == 'K') qnearcpy(&out, ek_self("writefile"));
     ek_finish();
-    return qbye(out);
+    return qbye(&out);
 }
 
 /* The forwarding methods. */
@@ -635,9 +654,10 @@ quaxptr far pascal editkey_enter_key(void) {
 
 quaxptr far pascal editkey_esc_key(void) {
     EK_ENTER("esc_key");
-    quaxptr out = ek_finish_edit("Quit");
+    struct quax out;
+    ek_keep(&out, "out", ek_finish_edit("Quit"));
     ek_finish();
-    return qbye(out ? out : ek_true());
+    return qbye(ek_holds(&out) ? &out : ek_true());
 }
 
 quaxptr far pascal editkey_alt_x_key(void) {
@@ -726,27 +746,31 @@ static quaxptr ek_after_k(char c, bool* handled) {
 quaxptr far pascal editkey_else(quaxptr key) {
     if (quax_return_tf) return qbye(null); /* If error, return null */
     qfnc("editkey", "else", "key", &key, NULL);
+    /* The key's name is read once: the argument is a value pointer too. */
     const char* name = qtos(key);
     const size_t n = name ? std::strlen(name) : 0;
-    quaxptr out = ek_true();
+    const char first = n ? name[0] : 0;
+    const bool character = n == 5 && strcasecmp(name + 1, "_key") == 0;
+    struct quax out;
+    ek_keep(&out, "out", ek_true());
     const char p = ek_prefix();
     if (!p) {
-        if (n != 5 || strcasecmp(name + 1, "_key") != 0) return qbye(null);
+        if (!character) return qbye(null);
         if (ek_copy_first()) {
             if (ek_inserting()) ek_ins_chars(1);
-            const char one[2] = {name[0], 0};
+            const char one[2] = {first, 0};
             ek_say(one);
         }
     } else {
-        const char c = n ? static_cast<char>(name[0] >= 'a' && name[0] <= 'z' ? name[0] - 32 : name[0]) : 0;
+        const char c = static_cast<char>(first >= 'a' && first <= 'z' ? first - 32 : first);
         bool handled = false;
         quaxptr done = p == 'Q' ? ek_after_q(c, &handled) : ek_after_k(c, &handled);
-        if (!handled) out = null;
-        else if (p == 'K' && (c == 'D' || c == 'X' || c == 'Q')) out = done;
-        else if (p == 'Q' && (c == 'R' || c == 'C' || c == 'F' || c == 'A' || c == 'G')) out = done;
+        if (!handled) qnearcpy(&out, null);
+        else if (p == 'K' && (c == 'D' || c == 'X' || c == 'Q')) qnearcpy(&out, done);
+        else if (p == 'Q' && (c == 'R' || c == 'C' || c == 'F' || c == 'A' || c == 'G')) qnearcpy(&out, done);
     }
     ek_finish();
-    return qbye(out);
+    return qbye(&out);
 }
 
 quaxptr far pascal editkey_ctrl_qy_key(void) {
@@ -761,34 +785,34 @@ quaxptr far pascal editkey_ctrl_qy_key(void) {
 quaxptr far pascal editkey_finishedit(quaxptr flag) {
     if (quax_return_tf) return qbye(null); /* If error, return null */
     qfnc("editkey", "finishedit", "flag", &flag, NULL);
+    const bool saving = ek_is(flag, "Save"), quitting = ek_is(flag, "Quit");
     if (!ek_holds(ek_get("copied"))) return qbye(ek_true());
-    quaxptr copy = ek_get("copy");
+    /* The copy is read from its member at each use: the question and Line:Out may flush memory. */
     if (ek_multi() && ek_holds(ek_get("curline"))) {
-        bool save = ek_is(flag, "Save");
+        bool save = saving;
         if (!save) {
             static const char* question[] = {"Save Editing Changes?", nullptr};
             struct quax text;
             qtextalloc(&text, question);
             qcall("event", "add", EOL);
-            quaxptr answer = qcall("msg", "add", null, stoq("Yes"), (quaxptr)&text, EOL);
+            save = ek_holds(qcall("msg", "add", null, stoq("Yes"), (quaxptr)&text, EOL));
             qtextfree(&text);
             if (ek_last_key_esc()) return qbye(null);
-            save = ek_holds(answer);
         }
         qcall("line", "out", EOL);
         if (!save) {
-            qcall("quax", "move", copy, qcall("text", "top", ek_get("curline"), EOL), EOL);
+            qcall("quax", "move", ek_get("copy"), qcall("text", "top", ek_get("curline"), EOL), EOL);
         } else {
             qcall("quax", "do", ek_get("save"), EOL);
             qcall("quax", "write", ek_get("curline"), EOL);
         }
-    } else if (!ek_multi() && ek_is(flag, "Quit")) {
+    } else if (!ek_multi() && quitting) {
         ek_to(ek_int("inprow"), ek_int("inpcol"));
         ek_del_chars(ek_int("inpwid"));
-        qcall("quax", "say", copy, EOL);
+        qcall("quax", "say", ek_get("copy"), EOL);
     }
     ek_put("copied", null);
-    qcall("quax", "del", copy, EOL);
+    qcall("quax", "del", ek_get("copy"), EOL);
     ek_put("copy", null);
     return qbye(ek_true());
 }
@@ -810,10 +834,9 @@ quaxptr far pascal editkey_goto(void) {
     return qbye(ek_true());
 }
 
-/* The last search and its replacement live in the global structure, for Ctrl-L to repeat. */
-static bool ek_dialog_chosen(quaxptr result) {
-    return ek_holds(ek_global("searchstring")) && !ek_is(result, "Esc_Key");
-}
+/* The last search and its replacement live in the global structure, for Ctrl-L to repeat. The
+ * dialog's answer is judged before its window is closed, which may flush memory. */
+static bool ek_dialog_chosen(bool left) { return !left && ek_holds(ek_global("searchstring")); }
 
 quaxptr far pascal editkey_search(void) {
     EK_ENTER("search");
@@ -822,9 +845,9 @@ quaxptr far pascal editkey_search(void) {
         "Input:\"Flags \", Wid:10 Field:\"Mem:Ptr->SearchFlags\"",
         "Button:\"&Search\" Row:3 Col:5  Wid:10 Action:\"Return (Null)\"",
         "Button:\"&Cancel\"  Row:3 Col:25 Wid:10 Action:\"Return ('Esc_Key')\"", nullptr};
-    quaxptr result = ek_dialog("Search . . .", text);
+    const bool left = ek_is(ek_dialog("Search . . .", text), "Esc_Key");
     qcall("win", "del", EOL);
-    if (ek_dialog_chosen(result))
+    if (ek_dialog_chosen(left))
         qcall("win", "srch", ek_global("searchstring"), ek_global("searchflags"), EOL);
     ek_finish();
     return qbye(ek_true());
@@ -839,9 +862,9 @@ quaxptr far pascal editkey_replace(void) {
         "Input:\"Flags        \", Wid:10 Field:\"Mem:Ptr->SearchFlags\"",
         "Button:\"&Replace\"  Row:4 Col:5  Wid:14 Action:\"Return (Null)\"",
         "Button:\"&Cancel \"  Row:4 Col:26 Wid:14 Action:\"Return ('Esc_Key')\"", nullptr};
-    quaxptr result = ek_dialog(nullptr, text);
+    const bool left = ek_is(ek_dialog(nullptr, text), "Esc_Key");
     qcall("win", "del", EOL);
-    if (ek_dialog_chosen(result))
+    if (ek_dialog_chosen(left))
         qcall("win", "repl", ek_global("searchstring"), ek_global("replacestring"),
               ek_global("searchflags"), EOL);
     ek_finish();
@@ -935,7 +958,7 @@ quaxptr far pascal editkey_message(void) {
     if (!ek_multi()) return qbye(null);
     if (!ek_holds(ek_get("insmode"))) ek_put("insmode", stoq("Insert"));
     struct quax attr;
-    quaxcpy(&attr, ek_get("attr"));
+    ek_keep(&attr, "attr", ek_get("attr"));
     ek_put("attr", stoq("2"));
     const int32_t row = ek_int("currow") + ek_int("rowoff");
     const int32_t col = ek_int("curcol") + ek_int("coloff");
@@ -943,17 +966,18 @@ quaxptr far pascal editkey_message(void) {
     qcall("line", "rel", EOL);
     ek_to(ek_int("len"), 1);
     qcall("quax", "say", qcall("str", "atset", null, itoq(1), stoq(" "), itoq(wid), EOL), EOL);
-    const auto at = [](int32_t c, quaxptr v) {
+    /* Each value is made after the move, so that nothing is held across a call. */
+    const auto at = [](int32_t c, auto value) {
         ek_to(0, c);
-        qcall("quax", "say", v, EOL);
+        qcall("quax", "say", value(), EOL);
     };
-    at(1, ek_get("prefix"));
-    at(7, qmath(stoq("Row "), "+", itoq(row), EOL));
-    at(17, qmath(stoq("Col "), "+", itoq(col), EOL));
-    at(28, ek_get("insmode"));
-    if (wid > 48) at(40, stoq("F1=Help"));
-    if (wid > 58) at(50, stoq("F3=Save"));
-    if (wid > 68) at(60, stoq("Esc=Quit"));
+    at(1, [] { return ek_get("prefix"); });
+    at(7, [row] { return qmath(stoq("Row "), "+", itoq(row), EOL); });
+    at(17, [col] { return qmath(stoq("Col "), "+", itoq(col), EOL); });
+    at(28, [] { return ek_get("insmode"); });
+    if (wid > 48) at(40, [] { return stoq("F1=Help"); });
+    if (wid > 58) at(50, [] { return stoq("F3=Save"); });
+    if (wid > 68) at(60, [] { return stoq("Esc=Quit"); });
     ek_put("attr", &attr);
     return qbye(null);
 }
