@@ -227,7 +227,10 @@ void magic_measure_line(int16_t width, int16_t* column, int32_t* rows, quax* lin
     magic_state saved = magic_save(0);
     const char* text = q_is_null(line) ? nullptr : line_text_from_indent(line);
     if (!text || !*text) {
-        if (rows) (*rows)++;
+        if (rows) {
+            (*rows)++;
+            if (column) *column = 0;
+        }
         magic_restore(saved);
         return;
     }
@@ -299,6 +302,9 @@ int32_t magic_count_lines(int16_t indent, int16_t width, quax* line) {
         return top ? top->line_count + 1 : 0;
     }
     int32_t count = 0, result = 0;
+    // A line continued with "&" is printed on the row of the next one: the column it ends at
+    // carries over, and a row it leaves begun at the end of the text counts too.
+    int16_t column = 0;
     uint16_t least = static_cast<uint16_t>(std::max<int16_t>(indent, 0));
     for (quax* l = line; l; l = text_get_next(l)) {
         if (text_line_indent(least, l) < least) break;
@@ -307,7 +313,6 @@ int32_t magic_count_lines(int16_t indent, int16_t width, quax* line) {
             quax* head = line_value(l);
             uint8_t kept = head ? head->kind & QK_PERMANENT : 0;
             if (head) head->kind |= QK_PERMANENT;
-            int16_t column = 0;
             int32_t rows = 0;
             magic_measure_line(width, &column, &rows, l);
             if (head && !kept) head->kind &= static_cast<uint8_t>(~QK_PERMANENT);
@@ -315,7 +320,7 @@ int32_t magic_count_lines(int16_t indent, int16_t width, quax* line) {
         } else {
             count += 1;
         }
-        if (text_line_length(l) > 0) result = count;
+        if (text_line_length(l) > 0) result = count + (column > 0 ? 1 : 0);
     }
     return result;
 }

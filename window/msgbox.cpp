@@ -98,6 +98,7 @@ std::string msg_text_lines(quax* text, bool expand) {
     std::string out;
     quax* first = q_is_null(text) ? nullptr : line_value(text);
     const uint16_t indent = first ? text_line_indent(0, first) : 0;
+    bool continued = false;
     for (quax* l = first; l; l = text_get_next(l)) {
         const uint16_t here = text_line_indent(0, l);
         const char* t = qtos(l);
@@ -106,9 +107,19 @@ std::string msg_text_lines(quax* text, bool expand) {
         line.erase(0, std::min<size_t>(indent, line.find_first_not_of(' ') == std::string::npos
                                                    ? line.size() : line.find_first_not_of(' ')));
         char* e = magic_expand(expand, line.c_str());
-        if (l != first) out += '\n';
-        out += e ? e : "";
+        if (l != first && !continued) out += '\n';
+        std::string piece = e ? e : "";
         if (e) mem_far_free(e, "MMS");
+        // As the box in cells prints it: a line ending in "&" goes on with the next, the blanks
+        // before the "&" kept as one.
+        continued = expand && !piece.empty() && piece.back() == '&';
+        if (continued) {
+            piece.pop_back();
+            const size_t end = piece.find_last_not_of(' ');
+            const size_t keep = end == std::string::npos ? 0 : end + 1;
+            if (keep < piece.size()) piece.resize(keep + 1);
+        }
+        out += piece;
     }
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;

@@ -26,7 +26,8 @@ bool msg_show_box(const char* title, const char* type_word, quax* text, bool exp
 int msg_box_text(const char* title, const char* text, const char* type_word);
 
 // The lines of a box's text joined by "\n": from the line given, while the lines are indented at
-// least as deep as it, its indent left out; {..} evaluated with expand.
+// least as deep as it, its indent left out; {..} evaluated with expand, and then a line ending
+// in "&" joined with the next.
 std::string msg_text_lines(quax* text, bool expand);
 
 // The form of each program (dos/msgbox.cpp, window/win/message_box.cpp): shows the box of the

@@ -151,6 +151,10 @@ TEST_F(Expand, LinesAreCountedWithWordWrap) {
         {{"  hello world foo", "  x"}, 2, 10, 3},
         {{"  a", "  b", "c", "  d"}, 2, 0, 2},                 // the walk stops at a line indented less
         {{"  abc &", "  def"}, 2, 20, 1},                      // a continued line counts no row
+        {{"  abc &", "  def &"}, 2, 20, 1},                    // but the row it leaves begun at the end does
+        {{"  abc &", "", "  def"}, 2, 20, 2},
+        {{"  Can't Rewind out &", "  of an Indent.", "  How about moving &", "  forward out of   &",
+          "  the indent, then &", "  back from there? &"}, 2, 30, 4},  // joined rows wrap at the width
         {{"one", "two", "three"}, 0, 0, 3},                    // from the last line's number kept with the top line
     };
     for (const Case& c : cases) {

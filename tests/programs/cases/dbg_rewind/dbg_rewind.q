@@ -2,7 +2,8 @@
 | comment lines and the lines of blocks indented deeper: from the If it goes back to the first
 | line of the log, which then runs twice; from the line after the If block it goes back to the
 | If, whose block then runs twice. On the first line of an indented block there is no earlier
-| line of the same block, and a box says so.
+| line of the same block, and a box says so: tall enough for its lines that end in "&" and run
+| on into the next, its Ok button below them.
 dbg_rewind:start
   New line
   line = Word:At(Quax:StackTop(), 1)
