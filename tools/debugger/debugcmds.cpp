@@ -503,11 +503,8 @@ quaxptr far pascal debugger_newcancel(quaxptr name) {
 quaxptr far pascal debugger_reread(quaxptr position, quaxptr array) {
     DBG_ENTER("reread", "array", &array, "position", &position);
     std::string name = dbg_text(dbg_global("debugfile"));
-    /* The extension is what follows the last "." of the file's own name: a directory may hold
-     * dots too */
-    const size_t dot = name.rfind('.');
-    const size_t sep = name.find_last_of("\\/:");
-    if (dot != std::string::npos && (sep == std::string::npos || dot > sep)) {
+    const size_t dot = dbg_extension_at(name);
+    if (dot != std::string::npos) {
         qcall("file", "del", stoq((name.substr(0, dot) + ".QAX").c_str()), EOL);
         dbg_set_global("option", stoq("Debug"));
         dbg_end_program();

@@ -167,11 +167,14 @@ quaxptr far pascal debugger_gettext(void) {
         qnearcpy((quaxnear)&line, dbg_frame_line(&frame));
     }
     if (!dbg_holds(qmemptr(&line))) {
-        /* The program's own class: its source file's name, cut before the first "." */
+        /* The program's own class: its source file's name, without the directory and the
+         * extension (the dots of a directory are not the extension's) */
         const char* file = qtos(dbg_global("debugfile"));
         if (file && *file) {
             std::string name = file;
-            name = name.substr(0, name.find('.'));
+            name = name.substr(0, dbg_extension_at(name));
+            const size_t sep = name.find_last_of("\\/:");
+            if (sep != std::string::npos) name.erase(0, sep + 1);
             qnearcpy((quaxnear)&line, dbg_find_start(stoq(name.c_str())));
         }
     }
