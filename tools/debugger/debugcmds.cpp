@@ -36,7 +36,7 @@ static quaxptr dbg_class(quaxptr line, int32_t n) { return qcall("class", "at", 
 static quaxptr dbg_caps(quaxptr v) { return qcall("to", "caps", stoq(dbg_text(v).c_str()), EOL); }
 static bool dbg_last_key_esc() { return dbg_is(qcall("kbd", "got", EOL), "Esc_Key"); }
 
-/* Element i of an array, as the index operator reads it; storing through it sets the element. */
+/* Element i of an array, read and set through the index operator as translated code does. */
 static quaxptr dbg_element(quaxptr array, int32_t i) { return qmath(array, "[", itoq(i), "]", null, EOL); }
 static void dbg_set_element(quaxptr array, int32_t i, const std::string& text) {
     qmath(array, "[", itoq(i), "]", null, "=", stoq(text.c_str()), EOL);
@@ -60,8 +60,8 @@ static void dbg_say(const char** lines) {
 
 /* The pick lists of the browser and the stack: below the current window's top left corner. */
 static quaxptr dbg_pick(quaxptr array, quaxptr title, int32_t rows, quaxptr start) {
-    return qcall("arr", "pick", qmemptr(array), null, title, itoq(dbg_int("row") + 2), itoq(dbg_int("col") + 10), itoq(rows),
-                 start, EOL);
+    return qcall("arr", "pick", qmemptr(array), null, title, itoq(dbg_int("row") + 2),
+                 itoq(dbg_int("col") + 10), itoq(rows), start, EOL);
 }
 
 /* The name a directory line begins with (the list of "*.Q" files holds whole lines). */

@@ -4,7 +4,9 @@
 | the call, and shows the called method in a window of its own; Alt-I finishes that method and
 | stops at the caller's next line; Alt-G runs freely to the end, so the log is written whole and
 | the debugger comes back on the program's start. Alt-B on a line sets a break point there, and
-| a second Alt-B takes it away again. Next Line chosen from the Debugger menu does what Alt-N does.
+| a second Alt-B takes it away again. Next Line chosen from the Debugger menu does what Alt-N does,
+| and so does Alt-N with that menu pulled down, which closes the menu first. Exit from the File
+| menu ends the program.
 dbg_steps:start
   New line
   line = Word:At(Quax:StackTop(), 1)
