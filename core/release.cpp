@@ -213,10 +213,14 @@ int store_move_text(quax* source, quax* target) {
     line_record* sr = line_get(s);
     line_record* tr = line_get(t);
     if (!sr || !tr || !(sr->flags & LR_TEXT_LINE) || !(tr->flags & LR_TEXT_LINE) || s == t) return 0;
+    // The memory check at each step may flush memory, which frees the loaded lines of both texts:
+    // they are held through it, and the lines of the step are found again by their number.
+    const int hold_source = run_hold_line(s);
+    const int hold_target = run_hold_line(t);
     quax* from = s;
     quax* to = t;
     quax* last = t;
-    while (from) {
+    for (uint16_t n = 0; from; n++) {
         const char* text = line_text(line_of(from));
         std::string copy = text ? text : "";
         if (to) {
@@ -231,8 +235,20 @@ int store_move_text(quax* source, quax* target) {
         }
         run_remove_break_points(from);
         qfarheapcheck(0);
+        if (state_has(memory_flushed)) {
+            s = run_held_line(hold_source);
+            t = run_held_line(hold_target);
+            from = s ? text_get_line(n, s) : nullptr;
+            last = t ? text_get_line(n, t) : nullptr;
+            to = last ? text_get_next(last) : nullptr;
+            if (!from || !last) break;
+        }
         from = text_get_next(from);
     }
+    s = run_held_line(hold_source);
+    t = run_held_line(hold_target);
+    run_release_line(hold_source);
+    if (!s || !t) return 0;
     // Target lines past the source's end are emptied, so the trim on storing drops them.
     for (; to; to = text_get_next(to)) text_set_line("", to);
     inp_replay_inserts(t);

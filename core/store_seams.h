@@ -18,3 +18,7 @@ void rule_update_object_keys(char mode, quax* object);
 void run_remove_break_points(quax* line);
 // Input fields: the recorded line insertions of fields showing a text are replayed.
 void inp_replay_inserts(quax* text);
+// Held lines (lang/frame.h): a line kept through memory flushes, found again through its record.
+int run_hold_line(quax* line);
+quax* run_held_line(int hold);
+void run_release_line(int hold);

@@ -116,8 +116,9 @@ struct quax_eol {};
 inline constexpr quax_eol EOL{};
 
 namespace quax_args {
-inline constexpr int most = 32;
-struct list {
+/* Room for n arguments: each one gives at most one value or one operator, so none is dropped. */
+template <int n> struct list {
+    static constexpr int most = n > 0 ? n : 1;
     quaxptr values[most] = {};
     const char* ops[most] = {};
     int count = 0;     // values
@@ -127,24 +128,24 @@ struct list {
     bool skip_zero = false; // a text literal was given: the 0 after it is no argument
     bool done = false;
 };
-inline void value(list& a, quaxptr v) {
+template <int n> inline void value(list<n>& a, quaxptr v) {
     if (a.done) return;
     if (a.math && a.want_op) { /* a value where an operator belongs ends the list */
         a.done = true;
         return;
     }
-    if (a.count < most) a.values[a.count++] = v;
+    if (a.count < a.most) a.values[a.count++] = v;
     a.want_op = a.math;
 }
-inline void add(list& a, quax_eol) { a.done = true; }
-inline void add(list& a, quaxptr v) {
+template <int n> inline void add(list<n>& a, quax_eol) { a.done = true; }
+template <int n> inline void add(list<n>& a, quaxptr v) {
     a.skip_zero = false;
     value(a, v);
 }
-inline void add(list& a, const char* s) {
+template <int n> inline void add(list<n>& a, const char* s) {
     if (a.done) return;
     if (a.math && a.want_op) {
-        if (a.nops < most) a.ops[a.nops++] = s;
+        if (a.nops < a.most) a.ops[a.nops++] = s;
         a.want_op = false;
         a.skip_zero = false;
         return;
@@ -152,34 +153,34 @@ inline void add(list& a, const char* s) {
     value(a, s ? stoq(s) : null);
     a.skip_zero = true;
 }
-inline void add(list& a, char* s) { add(a, static_cast<const char*>(s)); }
-inline void add(list& a, long n) {
+template <int n> inline void add(list<n>& a, char* s) { add(a, static_cast<const char*>(s)); }
+template <int n> inline void add(list<n>& a, long k) {
     if (a.done) return;
-    if (a.skip_zero && n == 0) {
+    if (a.skip_zero && k == 0) {
         a.skip_zero = false;
         return;
     }
     a.skip_zero = false;
-    if (a.math && a.want_op && n == -1) { /* -1 in an operator position ends the list too */
+    if (a.math && a.want_op && k == -1) { /* -1 in an operator position ends the list too */
         a.done = true;
         return;
     }
     value(a, null); /* a literal 0 (NULL) where a value belongs: null */
 }
-inline void add(list& a, int n) { add(a, static_cast<long>(n)); }
-inline void add(list& a, std::nullptr_t) { add(a, static_cast<quaxptr>(nullptr)); }
+template <int n> inline void add(list<n>& a, int k) { add(a, static_cast<long>(k)); }
+template <int n> inline void add(list<n>& a, std::nullptr_t) { add(a, static_cast<quaxptr>(nullptr)); }
 } // namespace quax_args
 
 /* qcall(class, method, values..., EOL): a built-in or a language method by name. */
 template <typename... A> quaxptr qcall(const char* class_name, const char* method, A... args) {
-    quax_args::list a;
+    quax_args::list<sizeof...(A)> a;
     (quax_args::add(a, args), ...);
     return qcall_values(class_name, method, a.values, a.count);
 }
 
 /* qmath(value, "op", value, ..., EOL): an expression evaluated as the interpreter would. */
 template <typename... A> quaxptr qmath(A... args) {
-    quax_args::list a;
+    quax_args::list<sizeof...(A)> a;
     a.math = true;
     (quax_args::add(a, args), ...);
     return qmath_values(a.values, a.ops, a.count);

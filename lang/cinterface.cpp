@@ -32,33 +32,51 @@ struct qfnc_frame {
 };
 static std::vector<qfnc_frame> qfnc_frames;
 
-// The C variables that qnew made references to locals of a frame: the variable, the frame's job
-// and depth, and the local's entry. A reference names a frame held in memory by its place there,
-// and a memory flush stores the frames and loads them again elsewhere: when the frames are stored,
-// each such variable is made to name its frame's record instead, which the loader finds wherever
-// the frame comes back. An entry lasts while its frame does: it goes when a frame at its depth or
-// below is popped, or when a new frame is pushed there (its own was unwound).
-struct qnew_variable {
-    quax* variable;
-    int16_t job;
-    int16_t depth;
-    uint8_t entry;
-};
-static std::vector<qnew_variable> qnew_variables;
+// The anchors of translated locals, by job and frame depth: a cell that names the frame held in
+// memory at that depth. A variable qnew makes is a reference to a member of its anchor's frame, not
+// of the frame itself, because a memory flush stores the frames and loads them again elsewhere:
+// then only the anchors are pointed at the frames as loaded. The C variables are never written
+// after qnew, so a variable whose block or function has ended is no one's concern.
+static std::vector<quax*> qnew_anchors[2];
 
-// Forgets the variables of the current job's frames at depth and above.
-static void forget_variables_from(int16_t depth) {
-    std::erase_if(qnew_variables,
-                  [depth](const qnew_variable& v) { return v.job == job_current && v.depth >= depth; });
+static void point_anchor(quax* anchor, quax* frame) {
+    quax v{};
+    q_set_far(&v, far_of(frame));
+    v.size = QS_RECORD;
+    v.kind = QK_RECORD | QK_INDIRECT;
+    std::memcpy(anchor, &v, sizeof v);
 }
 
-void cif_frame_stored(int16_t depth, quax* frame) {
-    if (!frame) return;
-    for (const qnew_variable& v : qnew_variables) {
-        if (v.job != job_current || v.depth != depth) continue;
-        quax stored{};
-        quaxcpy(&stored, frame);
-        val_make_member_ref(v.entry, &stored, v.variable);
+// The anchor of the current frame, made when there is none, pointed at the frame.
+static quax* frame_anchor(quax* frame) {
+    std::vector<quax*>& anchors = qnew_anchors[job_current & 1];
+    const auto depth = static_cast<size_t>(run_depth < 0 ? 0 : run_depth);
+    if (anchors.size() <= depth) anchors.resize(depth + 1, nullptr);
+    if (!anchors[depth]) anchors[depth] = static_cast<quax*>(mem_far_alloc(sizeof(quax), "Local Anchor", nullptr));
+    if (anchors[depth]) point_anchor(anchors[depth], frame);
+    return anchors[depth];
+}
+
+// The anchors of the current job's frames at depth and above go: their frames have.
+static void drop_anchors_from(int16_t depth) {
+    std::vector<quax*>& anchors = qnew_anchors[job_current & 1];
+    const auto from = static_cast<size_t>(depth < 0 ? 0 : depth);
+    while (anchors.size() > from) {
+        mem_far_free(anchors.back(), "LAN");
+        anchors.pop_back();
+    }
+}
+
+void cif_frames_reloaded() {
+    std::vector<quax*>& anchors = qnew_anchors[job_current & 1];
+    size_t lowest = 0;
+    while (lowest < anchors.size() && !anchors[lowest]) lowest++;
+    quax* f = run_frame_head();
+    for (int32_t d = run_depth; f && d >= 0 && static_cast<size_t>(d) >= lowest; d--) {
+        if (static_cast<size_t>(d) < anchors.size() && anchors[d]) point_anchor(anchors[d], f);
+        if (static_cast<size_t>(d) == lowest) break;
+        line_record* r = line_of(f);
+        f = r->count > 1 ? line_value(&line_entries(r)[1].value) : nullptr;
     }
 }
 
@@ -75,7 +93,6 @@ extern "C" void qfnc(const char* class_name, const char* method, ...) {
     std::snprintf(work, sizeof work, "%s:%s", class_name ? class_name : "", method ? method : "");
     run_current_line = text_append_line(work, nullptr);
     run_push_frame();
-    forget_variables_from(run_depth);
     va_list ap;
     va_start(ap, method);
     while (const char* name = va_arg(ap, const char*)) {
@@ -102,11 +119,11 @@ extern "C" quax* qbye(quax* v) {
     while (!qfnc_frames.empty() && qfnc_frames.back().job == job_current &&
            qfnc_frames.back().depth > run_depth)
         qfnc_frames.pop_back();
-    forget_variables_from(static_cast<int16_t>(run_depth + 1));
+    drop_anchors_from(static_cast<int16_t>(run_depth + 1));
     if (f && !qfnc_frames.empty() && qfnc_frames.back().job == job_current &&
         qfnc_frames.back().depth == run_depth) {
         qfnc_frames.pop_back();
-        forget_variables_from(run_depth);
+        drop_anchors_from(run_depth);
         quax* line = line_value(&line_entries(line_of(f))[0].value);
         run_pop_frame();
         store_free_value(line);
@@ -214,11 +231,6 @@ extern "C" quax* qmath_unary(const char* op, quax* v) {
     return itoq(n);
 }
 
-// A variable declared again (a loop's block declares its locals on every pass) is known once.
-static void forget_variable(quax* variable) {
-    std::erase_if(qnew_variables, [variable](const qnew_variable& v) { return v.variable == variable; });
-}
-
 // Adds a local to the current frame and makes the C variable a reference to it.
 static void add_local_ref(quax* variable, const char* name, quax* value) {
     quax ref{};
@@ -227,11 +239,14 @@ static void add_local_ref(quax* variable, const char* name, quax* value) {
     quax* f = run_frame_head();
     if (!f || !variable) return;
     quax frame{};
-    quaxcpy(&frame, f);
-    const auto entry = static_cast<uint8_t>(line_of(f)->first_operand);
-    val_make_member_ref(entry, &frame, variable);
-    forget_variable(variable);
-    qnew_variables.push_back({variable, job_current, run_depth, entry});
+    if (quax* anchor = frame_anchor(f)) {
+        frame.size = QS_RECORD;
+        frame.kind = QK_RECORD | QK_INDIRECT;
+        q_set_far(&frame, far_of(anchor));
+    } else {
+        quaxcpy(&frame, f);
+    }
+    val_make_member_ref(static_cast<uint8_t>(line_of(f)->first_operand), &frame, variable);
 }
 
 extern "C" void qnewc(quax* variable, const char* name, const char* class_name) {

@@ -27,6 +27,6 @@ void qtextfree(quax* value);
 int32_t qtoi32(quax* v);
 }
 
-// The frames are being stored (a memory flush): the C variables that name locals of the frame at
-// depth of the current job are made to name its record, given as the frame just stored.
-void cif_frame_stored(int16_t depth, quax* frame);
+// The frames were loaded again after a memory flush: the anchors of translated locals are pointed
+// at the current job's frames where they now lie.
+void cif_frames_reloaded();

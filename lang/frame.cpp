@@ -576,10 +576,8 @@ void run_store_frames() {
     int16_t file = job ? job->file_number : 0;
     if (job) job->file_number = 1;
     state_set(storing_frames);
-    int16_t depth = run_depth;
-    for (quax* f = top; f; depth--) {
+    for (quax* f = top; f;) {
         store_save_value(f);
-        cif_frame_stored(depth, f);
         quax* from = &frame_entry(f, 1)->value;
         f = q_is_null(from) ? nullptr : val_get_record(from);
     }
@@ -599,6 +597,7 @@ void run_reload_frames() {
     if (f) quaxcpy(&run_frame, f);
     set_job_frame();
     run_load_line();
+    cif_frames_reloaded();
 }
 
 // Frames of one job, newest first: for the current job its live chain, else its stored frame.

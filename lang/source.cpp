@@ -295,6 +295,9 @@ void class_store_method(uint16_t page, uint16_t length, int32_t lines, quax* tex
         } else {
             method_insert(cls, method, text);
         }
+        // Moving the text runs the memory check, and a flush frees the words: they are made again.
+        cls = name_word(cls_name);
+        method = name_word(method_name);
         if (!is_class) {
             class_add_marker(val_word(std_quax), method, method);
             class_add_marker(val_word(std_class), cls, cls);

@@ -10,6 +10,8 @@ quax* demo_twice(quax* a);
 quax* demo_back(quax* s);
 quax* demo_count(quax* n);
 int32_t demo_read_int(quax* v);
+quax* demo_forty();
+quax* demo_true();
 
 namespace {
 
@@ -83,6 +85,13 @@ TEST_F(CInterface, MathUnaryAndLoops) {
         int value, end, step, want;
     } tests[] = {{10, 1, -1, 1}, {-5, 5, 1, 1}, {6, 5, 1, 0}, {0, 1, -1, 0}, {40000, 40000, 1, 1}};
     for (auto t : tests) EXPECT_EQ(qfortest(t.value, t.end, t.step), t.want) << t.value;
+}
+
+TEST_F(CInterface, QcallTakesEveryValueAndFindsBuiltInsOfNoClass) {
+    method({"last a1 a2 a3 a4 a5 a6 a7 a8 a9 a10 a11 a12 a13 a14 a15 a16 a17 a18 a19 a20 a21 a22 a23 a24 a25 a26 a27 a28 a29 a30 a31 a32 a33 a34 a35 a36 a37 a38 a39 a40", "  Return a40 + a1"});
+    EXPECT_EQ(interp_text(demo_forty()), "41") << "the values past 32 reach the method too";
+    EXPECT_EQ(interp_text(demo_true()), interp_text(val_true()));
+    EXPECT_EQ(interp_boxes, "");
 }
 
 TEST_F(CInterface, NoCallWhileTheReturnFlagIsSet) {

@@ -30,5 +30,9 @@ quaxptr far pascal demo_count(quaxptr n) {
     return qbye(&k);
 }
 
+// «Last(1, 2, ..., 40)» and «True»: a call of many values, and of a built-in of no class.
+quaxptr demo_forty() { return qcall("", "last", itoq(1), itoq(2), itoq(3), itoq(4), itoq(5), itoq(6), itoq(7), itoq(8), itoq(9), itoq(10), itoq(11), itoq(12), itoq(13), itoq(14), itoq(15), itoq(16), itoq(17), itoq(18), itoq(19), itoq(20), itoq(21), itoq(22), itoq(23), itoq(24), itoq(25), itoq(26), itoq(27), itoq(28), itoq(29), itoq(30), itoq(31), itoq(32), itoq(33), itoq(34), itoq(35), itoq(36), itoq(37), itoq(38), itoq(39), itoq(40), EOL); }
+quaxptr demo_true() { return qcall("", "true", EOL); }
+
 // What the translated text «qtoi(v)» reads.
 int32_t demo_read_int(quaxptr v) { return qtoi(v); }

@@ -315,6 +315,44 @@ TEST_F(MethodIndex, AddAndDeleteAMethodText) {
 
 namespace {
 
+// The records of a data file that are in use: the first blocks of records, not free ones.
+int32_t live_records(const RecordFiles& f, const char* name) {
+    const std::vector<uint8_t> b = f.bytes(name);
+    int32_t n = 0;
+    for (int32_t k = 1; k < RecordFiles::int_at(b, 8);) {
+        const std::vector<uint8_t> x = RecordFiles::block(b, k);
+        if (x.empty()) break;
+        if ((x[4] & REC_FIRST) && !RecordFiles::is_free(b, k)) n++;
+        k += (x[4] & REC_BIG) ? static_cast<int32_t>(REC_BIG_SPAN) : 1;
+    }
+    return n;
+}
+
+TEST_F(MethodIndex, AMethodDefinedAgainLeavesNoRecordOfItsOldText) {
+    // Read into a data file each: the second defines start twice, and Method:Add gives it a third
+    // text. Only the last text of a method may remain stored.
+    // No memory figures are set here: every memory check flushes memory.
+    const std::string once = "proj:start\r\n  z\r\nother\r\n  y\r\n";
+    const std::string twice = "proj:start\r\n  x\r\n  x2\r\nproj:start\r\n  z\r\nother\r\n  y\r\n";
+    std::ofstream(path("proj.q"), std::ios::binary) << once;
+    ASSERT_TRUE(class_read_file(path("proj.q").c_str()));
+    ASSERT_GE(use("two.qax"), 2);
+    std::ofstream(path("two.q"), std::ios::binary) << twice;
+    ASSERT_TRUE(class_read_file(path("two.q").c_str()));
+    rec_close_all(false);
+    const int32_t want = live_records(*this, "proj.qax");
+    EXPECT_EQ(live_records(*this, "two.qax"), want) << "the first text of start is released";
+
+    ASSERT_GE(use("two.qax"), 2);
+    EXPECT_EQ(method_builtin_add(text_of({"proj:start", "  w"})), val_true());
+    std::string lines;
+    for (quax* l = class_find_in_index(val_from_text("proj"), val_from_text("start")); l; l = text_get_next(l))
+        lines += std::string(line_text(line_of(l)) ? line_text(line_of(l)) : "") + "/";
+    EXPECT_EQ(lines, "proj:start/  w/") << "the stored text took the new lines";
+    rec_close_all(false);
+    EXPECT_EQ(live_records(*this, "two.qax"), want) << "Method:Add over it releases the text it replaces";
+}
+
 TEST_F(MethodIndex, WrittenInTheOrderOfASourceFileAndReadBackTheSame) {
     std::string big = "proj:big\r\n";
     for (int i = 0; i < 80; i++) big += "  line " + std::to_string(i) + std::string(40, '.') + "\r\n";
