@@ -412,7 +412,9 @@ quaxptr far pascal debugger_f4_key(void) {
         if (qfarheapcheck(0)) break;
         qnearcpy((quaxnear)&position, qcall("arr", "pick", &array, null, stoq("QUAX Files"), null, null, null,
                                             &position, EOL));
-        if (dbg_last_key_esc()) return qbye(null);
+        /* Esc ends the command and nothing else: the key counts as handled, so the editor's
+         * input goes on and the program stays where it stopped */
+        if (dbg_last_key_esc()) return qbye(dbg_true());
         if (qtoi(&position) > 0 &&
             dbg_holds(qcall("debugger", "newfile", &position, &array, &old_name, EOL)))
             break;
