@@ -331,14 +331,9 @@ field_item* fld_get_item(int16_t i, field_list* list) {
     return item;
 }
 
-fld_window_mark fld_mark(const window_record* w) { return {w->level, w->number}; }
-
 window_record* fld_marked(const fld_window_mark& mark) {
-    window_record* w = cur_window;
-    if (!w || w->level != mark.level || w->number != mark.number || !w->fields ||
-        w->fields->count <= 0)
-        return nullptr;
-    return w;
+    window_record* w = win_marked(mark);
+    return w && w->fields && w->fields->count > 0 ? w : nullptr;
 }
 
 field_item* fld_focused(field_list** out) {

@@ -799,10 +799,12 @@ quaxptr far pascal editkey_finishedit(quaxptr flag) {
             qtextfree(&text);
             if (ek_last_key_esc()) return qbye(null);
         }
+        /* The text is restored before the field is drawn again, so that what stays on the screen
+         * is what the text holds: an editing that goes on after the question (Alt-W) starts from
+         * it. */
+        if (!save) qcall("quax", "move", ek_get("copy"), qcall("text", "top", ek_get("curline"), EOL), EOL);
         qcall("line", "out", EOL);
-        if (!save) {
-            qcall("quax", "move", ek_get("copy"), qcall("text", "top", ek_get("curline"), EOL), EOL);
-        } else {
+        if (save) {
             qcall("quax", "do", ek_get("save"), EOL);
             qcall("quax", "write", ek_get("curline"), EOL);
         }
