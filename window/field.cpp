@@ -331,14 +331,9 @@ field_item* fld_get_item(int16_t i, field_list* list) {
     return item;
 }
 
-fld_window_mark fld_mark(const window_record* w) { return {w->level, w->number}; }
-
 window_record* fld_marked(const fld_window_mark& mark) {
-    window_record* w = cur_window;
-    if (!w || w->level != mark.level || w->number != mark.number || !w->fields ||
-        w->fields->count <= 0)
-        return nullptr;
-    return w;
+    window_record* w = win_marked(mark);
+    return w && w->fields && w->fields->count > 0 ? w : nullptr;
 }
 
 field_item* fld_focused(field_list** out) {
@@ -497,8 +492,10 @@ field_item* fld_draw_begin(int16_t i, bool* checked) {
     if (item->check_state == state) return nullptr;
     item->check_state = state;
     if (w->input) {
+        // Ending the field runs its hooks, which may flush memory and read the window back.
+        const fld_window_mark mark = fld_mark(w);
         inp_finish();
-        if (cur_window != w || !(item = fld_get_item(i, list))) return nullptr;
+        if (!(w = fld_marked(mark)) || !(item = fld_get_item(i, w->fields))) return nullptr;
     }
     return item;
 }
@@ -518,8 +515,9 @@ static void show_value(field_item* item) {
     else if (!expression.empty()) quaxcpy(&field, stoq(expression.c_str()));
     const uint8_t saved = w->colour_slot;
     w->colour_slot = input ? SLOT_SHOWN : SLOT_NORMAL;
+    const win_mark mark = win_mark_of(w);
     inp_place_field(row, col, len, wid, q_is_null(&field) ? nullptr : &field, 'o');
-    if (cur_window == w) w->colour_slot = saved;
+    if ((w = win_marked(mark))) w->colour_slot = saved;
 }
 
 void fld_draw_common(int16_t i, field_item* item) {
@@ -606,8 +604,9 @@ void fld_draw_all(bool refresh) {
     }
     win_repaint_line();
     mse_show(hidden);
-    if (refresh && cur_window == w && (w->flags & WIN_SHOWN) && !kbd_poll())
-        w->flags &= ~(WIN_REDRAW_AT_KEY | WIN_FIELDS_DIRTY);
+    // The poll may run window Actions (quaxwin), and they may flush memory.
+    if (!refresh || !(w = fld_marked(mark)) || !(w->flags & WIN_SHOWN) || kbd_poll()) return;
+    if ((w = fld_marked(mark))) w->flags &= ~(WIN_REDRAW_AT_KEY | WIN_FIELDS_DIRTY);
 }
 
 void fld_refresh_all() { fld_draw_all(true); }

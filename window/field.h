@@ -16,6 +16,7 @@
 #include <cstdint>
 #include "core/value.h"
 #include "window/menu.h"
+#include "window/window.h"
 
 struct window_record;
 
@@ -102,12 +103,10 @@ void fld_draw_label(field_item* item, int16_t row, int16_t col, int16_t width, b
 // The item that has the focus in the current window, or null.
 field_item* fld_focused(field_list** list = nullptr);
 
-// A window recognised again after language text ran: it may have been written out to the swap
-// file and read back meanwhile, as a new record at the same level and number.
-struct fld_window_mark {
-    int16_t level, number;
-};
-fld_window_mark fld_mark(const window_record* w);
+// A window recognised again after language text ran (win_mark): it may have been written out to
+// the swap file and read back meanwhile, as a new record at the same level and number.
+using fld_window_mark = win_mark;
+inline fld_window_mark fld_mark(const window_record* w) { return win_mark_of(w); }
 // The current window when it is the marked one and still has field items, else null.
 window_record* fld_marked(const fld_window_mark& mark);
 

@@ -101,6 +101,7 @@ void fld_move(char direction) {
             if ((item = fld_get_item(i, w->fields))) item->check_state = 0;
             fld_draw_item(i);
             if (!(w = fld_marked(mark))) return;
+            list = w->fields;  // read back with the window when the Action flushed memory
             w->flags |= WIN_FIELDS_DIRTY;
             if (taken) return;
         }

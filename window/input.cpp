@@ -140,6 +140,15 @@ int32_t cursor_line_number(const window_record* w, const input_record* in) {
     return w->currow - in->inprow + in->view_row;
 }
 
+// The field again after language text ran (a hook, a key handler, the memory check of a key
+// wait, any of which may flush memory): w the marked window found anew and in its active field;
+// false when either is gone.
+bool field_again(const win_mark& mark, window_record*& w, input_record*& in) {
+    w = win_marked(mark);
+    in = w ? inp_active_field() : nullptr;
+    return in != nullptr;
+}
+
 void put_member_int(const char* name, int32_t n) {
     quax q{};
     val_set_int(n, &q);
@@ -147,20 +156,23 @@ void put_member_int(const char* name, int32_t n) {
 }
 
 void run_after_hooks() {
+    if (!cur_window) return;
+    const win_mark mark = win_mark_of(cur_window);
     win_run_hook("inpaft");
-    if (cur_window && cur_window->input) win_run_hook("inpafter");
+    if (window_record* w = win_marked(mark); w && w->input) win_run_hook("inpafter");
 }
 
 // Runs "inpbefore" before the first change since the "after" hooks ran; false when the change is
 // vetoed or the input went away. With multi-user files the line is loaded again from the stored
 // data once the hook has run, so that the change is made to what another instance wrote.
 bool inp_run_before() {
+    window_record* w = cur_window;
     input_record* in = inp_active_field();
     if (!in) return false;
     if (in->flags & INP_CHANGED) return true;
+    const win_mark mark = win_mark_of(w);
     bool ok = win_run_hook("inpbefore") != nullptr;
-    in = inp_active_field();
-    if (!in) return false;
+    if (!field_again(mark, w, in)) return false;
     if (ini_flags & INI_MULTIUSER) {
         if (several_rows(in) && !q_is_null(&in->line_value)) {
             inp_load_line();
@@ -169,8 +181,7 @@ bool inp_run_before() {
             inp_setup(0, 0, 1, 0, nullptr);
             inp_show_line();
         }
-        in = inp_active_field();
-        if (!in) return false;
+        if (!field_again(mark, w, in)) return false;
     }
     if (!ok) return false;
     in->flags |= INP_CHANGED;
@@ -255,11 +266,12 @@ void inp_pad(int16_t count, input_record* in) {
 // --- Loading -------------------------------------------------------------------------------------
 
 void inp_setup(int16_t row, int16_t col, int16_t len, int16_t wid, quax* value) {
-    if (!inp_active_field()) return;
-    inp_store_line();
     window_record* w = cur_window;
     input_record* in = inp_active_field();
     if (!in) return;
+    const win_mark mark = win_mark_of(w);
+    inp_store_line();
+    if (!field_again(mark, w, in)) return;
     // A field is bound once; its value may be null afterwards (an emptied one-row field).
     const bool fresh = !(in->flags & INP_BOUND);
     const bool expression = value && !q_is_null(value);
@@ -283,7 +295,7 @@ void inp_setup(int16_t row, int16_t col, int16_t len, int16_t wid, quax* value) 
             quax result{};
             run_eval_text(value, &result);
             if (!barred) state_clear(flush_barred);
-            if (cur_window != w || (in = inp_active_field()) == nullptr) return;
+            if (!field_again(mark, w, in)) return;
             quaxcpy(&in->field_value, &result);
         }
         in->flags |= INP_BOUND;
@@ -375,9 +387,9 @@ void inp_setup(int16_t row, int16_t col, int16_t len, int16_t wid, quax* value) 
 
     if (several_rows(in)) {
         inp_reflow();
-        if ((in = inp_active_field()) == nullptr) return;
+        if (!field_again(mark, w, in)) return;
         if (in->flags & INP_EDITED) inp_store_line();
-        if ((in = inp_active_field()) == nullptr) return;
+        if (!field_again(mark, w, in)) return;
     }
     put_member_int("inprow", in->inprow + 1);
     put_member_int("inpcol", in->inpcol + 1);
@@ -397,8 +409,9 @@ void inp_show_line() {
     window_record* w = cur_window;
     input_record* in = inp_active_field();
     if (!in) return;
+    const win_mark mark = win_mark_of(w);
     win_scroll_at_bottom();
-    if (cur_window != w || (in = inp_active_field()) == nullptr) return;
+    if (!field_again(mark, w, in)) return;
     // What the field shows: the line from view_col on, blank-filled to the field's width, with a
     // final "&" hidden while magic is on. The buffer itself is not changed.
     std::string shown(in->buffer ? in->buffer : "");
@@ -408,7 +421,7 @@ void inp_show_line() {
     const int16_t col = w->curcol;
     w->curcol = in->inpcol;
     win_put_marked(shown.c_str() + std::max<int16_t>(in->view_col, 0));
-    if (cur_window != w) return;
+    if (!(w = win_marked(mark))) return;
     win_repaint_line();
     w->curcol = col;
 }
@@ -429,21 +442,22 @@ void inp_show_all() {
     }
     input_record* in = inp_active_field();
     if (!in) return;
+    const win_mark mark = win_mark_of(w);
     if (!(in->flags & INP_BOUND)) {
         inp_load_line();
-        if (cur_window != w || (in = inp_active_field()) == nullptr) return;
+        if (!field_again(mark, w, in)) return;
     }
     const int16_t row = w->currow, col = w->curcol;
     for (int16_t r = in->inprow; r < in->inprow + in->inplen && r < w->len; r++) {
         w->currow = r;
         inp_load_line();
         inp_show_line();
-        if (cur_window != w || (in = inp_active_field()) == nullptr) return;
+        if (!field_again(mark, w, in)) return;
     }
     w->currow = row;
     w->curcol = col;
     inp_load_line();
-    if (cur_window == w) w->flags &= ~WIN_TEXT_CHANGED;
+    if ((w = win_marked(mark))) w->flags &= ~WIN_TEXT_CHANGED;
 }
 
 void inp_refresh_pending() {
@@ -527,8 +541,8 @@ int16_t inp_reflow() {
         }
     while (split < length && in->buffer[split] == ' ') split++;
     if (split >= length) return 0;
-    if (!inp_run_before()) return 0;
-    if ((in = inp_active_field()) == nullptr) return 0;
+    const win_mark mark = win_mark_of(w);
+    if (!inp_run_before() || !field_again(mark, w, in)) return 0;
     if (split >= buffer_length(in)) return 0;
     const int16_t end = buffer_length(in);
     if (end - split == 1 && in->buffer[split] == '&') return 0;
@@ -568,10 +582,10 @@ quax* inp_next_line(quax* line) {
 
 void inp_shift_chars(int16_t n) {
     window_record* w = cur_window;
-    if (!inp_active_field() || n == 0) return;
-    if (!inp_run_before()) return;
     input_record* in = inp_active_field();
-    if (!in || !in->buffer) return;
+    if (!in || n == 0) return;
+    const win_mark mark = win_mark_of(w);
+    if (!inp_run_before() || !field_again(mark, w, in) || !in->buffer) return;
     const int16_t p = cursor_position(w, in);
     int16_t length = buffer_length(in);
     int16_t change = 0;
@@ -619,12 +633,13 @@ void inp_shift_chars(int16_t n) {
 
 void inp_put_text(const char* text) {
     window_record* w = cur_window;
-    if (!inp_active_field() || !text) return;
+    input_record* in = inp_active_field();
+    if (!in || !text) return;
+    const win_mark mark = win_mark_of(w);
     const std::string typed(text, std::min<size_t>(std::strlen(text), INP_LINE_MAX));
     if (!inp_run_before()) return;
     for (char c : typed) {
-        input_record* in = inp_active_field();
-        if (!in || cur_window != w || quax_return_tf) return;
+        if (!field_again(mark, w, in) || quax_return_tf) return;
         const int16_t p = cursor_position(w, in);
         if (p > INP_LINE_MAX - 1) return;
         if (!inp_reserve(static_cast<int16_t>(p + 1), in)) return;
@@ -642,14 +657,14 @@ void inp_put_text(const char* text) {
             inp_show_line();
         } else if (w->flrco != 'o') {
             const int16_t carried = inp_reflow();
-            if (cur_window != w || (in = inp_active_field()) == nullptr) return;
+            if (!field_again(mark, w, in)) return;
             win_goto_row(static_cast<int16_t>(w->currow + 1), false);
-            if (cur_window != w || (in = inp_active_field()) == nullptr) return;
+            if (!field_again(mark, w, in)) return;
             win_goto_col(static_cast<int16_t>(in->inpcol + carried));
         } else {
             const int16_t before = in->view_col;
             win_scroll_to_col(static_cast<int16_t>(w->curcol + 2));
-            if (cur_window != w || (in = inp_active_field()) == nullptr) return;
+            if (!field_again(mark, w, in)) return;
             if (in->view_col != before) w->curcol++;
         }
     }
@@ -670,10 +685,10 @@ int16_t inp_set_col(int16_t col) {
 
 void inp_lines(int16_t n) {
     window_record* w = cur_window;
-    if (!inp_active_field() || n == 0) return;
-    if (!inp_run_before()) return;
     input_record* in = inp_active_field();
-    if (!in || !several_rows(in)) return;
+    if (!in || n == 0) return;
+    const win_mark mark = win_mark_of(w);
+    if (!inp_run_before() || !field_again(mark, w, in) || !several_rows(in)) return;
     quax line_ref{};
     quaxcpy(&line_ref, &in->line_value);
     const int16_t number = static_cast<int16_t>(text_line_number(&line_ref));
@@ -682,7 +697,7 @@ void inp_lines(int16_t n) {
     if (n < 0 || p == 0) {
         inp_show_line();
         inp_store_line();
-        if (cur_window != w || (in = inp_active_field()) == nullptr) return;
+        if (!field_again(mark, w, in)) return;
         store_insert_lines(n, &line_ref);
         blk_adjust_marks(n, 0, 0, &line_ref);
     } else {
@@ -697,7 +712,7 @@ void inp_lines(int16_t n) {
         in->flags |= INP_EDITED;
         inp_show_line();
         inp_store_line();
-        if (cur_window != w || (in = inp_active_field()) == nullptr) return;
+        if (!field_again(mark, w, in)) return;
         quax* line = line_value(&line_ref);
         quax* next = line ? text_get_next(line) : nullptr;
         quax new_ref{};
@@ -726,12 +741,12 @@ void inp_lines(int16_t n) {
             }
         }
     }
-    if (cur_window != w || (in = inp_active_field()) == nullptr) return;
+    if (!field_again(mark, w, in)) return;
     w->flags |= WIN_TEXT_CHANGED;
     run_scan_frame_lines('i', n, &line_ref);
     run_shift_break_lines(n, &line_ref);
     inp_load_line();
-    if (cur_window == w) inp_set_col(w->curcol);
+    if ((w = win_marked(mark))) inp_set_col(w->curcol);
 }
 
 void inp_insert_lines(int16_t n) {
@@ -743,13 +758,14 @@ void inp_insert_lines(int16_t n) {
 
 void inp_end() {
     window_record* w = cur_window;
-    if (!inp_active_field()) return;
-    inp_store_line();
     input_record* in = inp_active_field();
-    if (!in || cur_window != w) return;
+    if (!in) return;
+    const win_mark mark = win_mark_of(w);
+    inp_store_line();
+    if (!field_again(mark, w, in)) return;
     if (in->flags & INP_CHANGED) {
         run_after_hooks();
-        if (cur_window != w || (in = inp_active_field()) == nullptr) return;
+        if (!field_again(mark, w, in)) return;
     }
     put_member_int("inprow", 0);
     put_member_int("inpcol", 0);
@@ -757,7 +773,7 @@ void inp_end() {
     put_member_int("inplen", 0);
     quax none{};
     win_put_own_member("curline", &none);
-    if (cur_window != w || (in = inp_active_field()) == nullptr) return;
+    if (!field_again(mark, w, in)) return;
     if (several_rows(in)) {
         // The empty lines at the end of the text go; a text left empty leaves the value null.
         if (quax* v = field_line(in)) {
@@ -800,13 +816,17 @@ void inp_resume() {
 
 quax* inp_edit() {
     window_record* w = cur_window;
+    if (!w) return nullptr;
+    // The key wait flushes memory when it runs short, and so may what handles the key: the window
+    // is found again by its mark after each.
+    const win_mark mark = win_mark_of(w);
     // The key wait ends without a key once the program is asked to quit; so does the edit.
     while (w && w->input && !state_has(exit_requested) && !quit_flag) {
         if (w->flags & WIN_INPUT_RELEASED) inp_resume();
         win_select();
         inp_refresh_pending();
         quax* key = kbd_read_key_at_cursor("l");
-        w = cur_window;
+        w = win_marked(mark);
         if (!w || !w->input || quax_return_tf || (w->flags & WIN_REDRAW_AT_KEY)) return nullptr;
         if (w->flags & WIN_INPUT_RELEASED) inp_resume();
         if (!key) {
@@ -829,7 +849,7 @@ quax* inp_edit() {
         } else {
             return key;
         }
-        w = cur_window;
+        w = win_marked(mark);
     }
     return nullptr;
 }
@@ -838,32 +858,33 @@ quax* inp_place_field(int16_t row, int16_t col, int16_t len, int16_t wid, quax* 
     win_select();
     window_record* w = cur_window;
     if (!w) return nullptr;
+    const win_mark mark = win_mark_of(w);
     inp_resume();
     const bool fresh = w->input == nullptr;
     inp_store_line();
-    if (cur_window != w) return nullptr;
+    if (!(w = win_marked(mark))) return nullptr;
     // The cursor goes to the field's corner unless it lies inside the field already.
     const bool inside = w->currow >= row - 1 && w->currow < row - 1 + std::max<int16_t>(len, 1) &&
                         w->curcol >= col - 1 && w->curcol < col - 1 + std::max<int16_t>(wid, 1);
     if (!inside) {
         if (row != 0) win_goto_row(static_cast<int16_t>(row - 1), false);
-        if (col != 0 && cur_window == w) win_goto_col(static_cast<int16_t>(col - 1));
+        if (col != 0 && win_marked(mark)) win_goto_col(static_cast<int16_t>(col - 1));
     }
-    if (cur_window != w) return nullptr;
+    if (!win_marked(mark)) return nullptr;
     inp_open();
     inp_setup(row, col, len, wid, value);
-    input_record* in = inp_active_field();
-    if (cur_window != w || !in) return nullptr;
+    input_record* in = nullptr;
+    if (!field_again(mark, w, in)) return nullptr;
     if (several_rows(in) && !q_is_null(&in->line_value)) inp_show_all();
     else inp_show_line();
     if (mode == 'i') {
         inp_edit();
-        if (cur_window != w || !w->input) return nullptr;
+        if (!(w = win_marked(mark)) || !w->input) return nullptr;
         inp_store_line();
     }
-    if (cur_window != w) return nullptr;
+    if (!win_marked(mark)) return nullptr;
     inp_refresh_pending();
-    if (fresh && cur_window == w) inp_end();
+    if (fresh && win_marked(mark)) inp_end();
     return val_true();
 }
 
@@ -910,8 +931,9 @@ quax* line_builtin_rel() {
     win_select();
     window_record* w = cur_window;
     if (!w || !w->input) return nullptr;
+    const win_mark mark = win_mark_of(w);
     fld_reset_checks();
-    if ((w = cur_window) == nullptr || !w->input) return nullptr;
+    if (!(w = win_marked(mark)) || !w->input) return nullptr;
     if (w->flags & WIN_INPUT_RELEASED) {
         inp_resume();
         return val_true();

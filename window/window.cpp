@@ -142,6 +142,13 @@ void win_restore_job() {
     win_load_current();
 }
 
+win_mark win_mark_of(const window_record* w) { return {w->level, w->number}; }
+
+window_record* win_marked(const win_mark& mark) {
+    window_record* w = cur_window;
+    return w && w->level == mark.level && w->number == mark.number ? w : nullptr;
+}
+
 void win_start_display() {
     disp_init();
     disp_save_screen(&win_startup_screen);

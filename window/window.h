@@ -122,6 +122,15 @@ void win_select();
 void win_save_job_screen();
 // After a job switch or a memory flush: the job's newest window is made resident again.
 void win_restore_job();
+// A window known again after language text ran. A memory flush writes every window out and reads
+// the current one back as a new record, so a pointer kept across it names freed memory; the window
+// keeps its level and its number in the job's window arrays.
+struct win_mark {
+    int16_t level, number;
+};
+win_mark win_mark_of(const window_record* w);
+// The current window when it is the marked one, else null.
+window_record* win_marked(const win_mark& mark);
 // Once at start-up: the display starts and the start-up screen is kept.
 void win_start_display();
 bool win_display_started();

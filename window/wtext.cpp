@@ -136,14 +136,17 @@ int16_t win_scroll_to_row(int16_t target) {
         landed = static_cast<int16_t>(bottom - 1);
     }
     if (n == 0) return landed;
+    // Loading a line may run the field's "inpbefore" hook, which may flush memory and read the
+    // window back as a new record: it is found again by its mark.
+    const win_mark mark = win_mark_of(w);
     inp_show_line();
     inp_store_line();
-    if (cur_window != w) return landed;
+    if (!(w = win_marked(mark))) return landed;
     bool text_screen = video.display_kind == 't';
     if (n > 0) {
         if (text_screen && n <= w->len) {
             // Line by line, so that a text screen scrolls smoothly.
-            for (int32_t i = 0; i < n && cur_window == w; i++) {
+            for (int32_t i = 0; i < n && (w = win_marked(mark)); i++) {
                 scroll_region_by(w, 1);
                 w->currow = static_cast<int16_t>(bottom - 1);
                 row_view(w) += 1;
@@ -154,12 +157,12 @@ int16_t win_scroll_to_row(int16_t target) {
             win_scroll(static_cast<int16_t>(n >= w->len ? 0 : n));
             row_view(w) = static_cast<int16_t>(row_view(w) + n);
             inp_show_all();
-            if (cur_window == w) w->currow = static_cast<int16_t>(bottom - 1);
+            if ((w = win_marked(mark))) w->currow = static_cast<int16_t>(bottom - 1);
         }
     } else {
         int32_t m = -n;
         if (text_screen && m < w->len) {
-            for (int32_t i = 0; i < m && cur_window == w; i++) {
+            for (int32_t i = 0; i < m && (w = win_marked(mark)); i++) {
                 win_scroll(-1);
                 w->currow = top;
                 int16_t& view = row_view(w);
@@ -172,7 +175,7 @@ int16_t win_scroll_to_row(int16_t target) {
             int16_t& view = row_view(w);
             view = static_cast<int16_t>(std::max<int32_t>(0, view - m));
             inp_show_all();
-            if (cur_window == w) w->currow = top;
+            if ((w = win_marked(mark))) w->currow = top;
         }
     }
     return landed;

@@ -191,6 +191,11 @@ long gui_send_message(gui_handle hwnd, uint16_t message, uint16_t wparam, uint32
 void gui_post_quit_message(int code);
 long gui_def_window_proc(gui_handle hwnd, uint16_t message, uint16_t wparam, uint32_t lparam);
 uint32_t gui_message_time(); // the clock of the queue, milliseconds
+// Whether the pumps to come wait for the user (a key wait, a poll for keys) or only dispatch
+// what is waiting (showing or closing a window). A scripted user acts only while the program
+// waits for it, so that it sees what the program has shown by then. Answers the setting before,
+// to be put back; it starts on, and a blocking wait always waits for the user.
+bool gui_set_awaiting_user(bool on);
 
 // ---- painting and text ----------------------------------------------------------------------
 // A device context of a window draws in its client area. gui_begin_paint answers one whose

@@ -15,6 +15,7 @@ gui_caret_state gui_caret;
 gui_menu_track gui_track;
 gui_handle gui_active = 0, gui_focus = 0, gui_capture_window = 0;
 int gui_cursor_shape = GUI_CURSOR_ARROW;
+bool gui_awaiting_user = true;
 
 namespace {
 
@@ -166,7 +167,24 @@ std::vector<gui_handle> gui_top_levels() {
     return out;
 }
 
-bool gui_queue_idle() { return queue.empty(); }
+// The window whose paint request is due: visible, not an icon, under a visible parent.
+static gui_window* paint_due() {
+    for (auto& w : gui_windows) {
+        if (!w.live || !w.has_invalid || !w.visible || w.minimised) continue;
+        if (w.parent && !gui_is_visible(w.parent)) continue;
+        return &w;
+    }
+    return nullptr;
+}
+
+// Nothing is left for the program to dispatch, not even a paint request.
+bool gui_queue_idle() { return queue.empty() && !quit_posted && !paint_due(); }
+
+bool gui_set_awaiting_user(bool on) {
+    const bool was = gui_awaiting_user;
+    gui_awaiting_user = on;
+    return was;
+}
 
 // ---- start and end --------------------------------------------------------------------------
 
@@ -457,11 +475,9 @@ bool gui_peek_message(gui_msg* msg, bool remove) {
         return true;
     }
     // Paint requests come last and stay until the window is validated.
-    for (auto& w : gui_windows) {
-        if (!w.live || !w.has_invalid || !w.visible || w.minimised) continue;
-        if (w.parent && !gui_is_visible(w.parent)) continue;
+    if (gui_window* w = paint_due()) {
         *msg = gui_msg{};
-        msg->hwnd = w.self;
+        msg->hwnd = w->self;
         msg->message = GUI_WM_PAINT;
         msg->time = gui_message_time();
         return true;

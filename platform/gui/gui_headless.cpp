@@ -620,6 +620,9 @@ void run_command(const script_cmd& c) {
 
 bool hl_pump(bool block) {
     if (!gui_queue_idle()) return true;
+    // While the program only dispatches what waits (it shows or closes a window), the user waits
+    // for it: what the script does next follows what the program shows.
+    if (!gui_awaiting_user && !block) return false;
     // Commands that queue nothing (a menu key, a wait, a window command) make way for the next.
     bool ran = false;
     while (script_pos < script.size() && gui_queue_idle()) {

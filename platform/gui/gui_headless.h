@@ -8,9 +8,12 @@
 //
 // The key script (QUAX_KEYS=FILE; without it the script is empty) is written as for the text-mode
 // program where the two meet. Items are separated by blanks or line ends; "#" followed by a blank
-// starts a comment to the end of the line. Each item is played when the program has found the
-// queue empty, so what it does follows everything before it. Items go to the active window (else
-// the newest shown one); keys, mouse items, close and minimise wait until there is one:
+// starts a comment to the end of the line. Each item is played when the program waits for its
+// user (not while it only dispatches what waits, as in showing or closing a window: see
+// gui_set_awaiting_user) and has found the queue empty, paint requests included, so what it
+// does follows everything before it and a dump shows what the program has shown by then. Items
+// go to the active window (else the newest shown one); keys, mouse items, close and minimise
+// wait until there is one:
 //   enter_key  alt_x_key  f10_key   a key by the system's own name: "alt_", "ctrl_" and "shift_"
 //   shift_home_key  ctrl_]_key      before the base, "_key" after it ("space_bar" ends in "bar");
 //   back_tab_key  A_key  break      one character before "_key" alone types that character

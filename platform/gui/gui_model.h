@@ -113,6 +113,7 @@ extern gui_caret_state gui_caret;
 extern gui_menu_track gui_track;
 extern gui_handle gui_active, gui_focus, gui_capture_window;
 extern int gui_cursor_shape;
+extern bool gui_awaiting_user; // gui_set_awaiting_user
 
 gui_window* gui_win(gui_handle h);
 gui_menu* gui_menu_at(gui_handle h);

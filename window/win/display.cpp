@@ -14,6 +14,7 @@
 #include "window/display.h"
 #include "window/menu.h"
 #include "window/win/message_wait.h"
+#include "window/wtext.h"
 
 int16_t cell_width = 8, cell_height = 16, line_gap = 2;
 int16_t frame_width = 0, frame_height = 0, menu_height = 0;
@@ -38,7 +39,9 @@ constexpr uint8_t vertical_single = 179, vertical_double = 186;
 
 bool is_vertical_line(uint8_t c) { return c == vertical_single || c == vertical_double; }
 
+// Dispatches what is waiting, and does not wait for the user meanwhile.
 void pump_all() {
+    const win_user_wait only_waiting(false);
     while (win_pump_message()) {
     }
 }
@@ -145,6 +148,10 @@ void disp_open_window() {
     w->hwnd = hwnd;
     gui_show_window(hwnd, GUI_SW_SHOWNORMAL);
     gui_update_window(hwnd);
+    // The paint that showing asks for comes while the window is not yet marked shown, and the
+    // window procedure leaves it undone. Drawn from its buffers now, the text area shows the
+    // window's own colours in the rows nothing writes, not the class background.
+    win_repaint_region(0, 0, w->len, w->wid, w);
 }
 
 void disp_new_window() {}
@@ -337,6 +344,7 @@ void disp_busy(bool on) {
 }
 
 bool disp_delay_pass() {
+    const win_user_wait user;
     win_pump_message();
     return quit_flag != 0;
 }

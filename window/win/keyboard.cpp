@@ -20,6 +20,7 @@ void kbd_wait_pass(bool last_stage_done) {
     // Keys come only through the window system's queue: a wait before any window opened it
     // opens it, so that even then the wait can end (a headless run ends with its key script).
     if (!*gui_backend_name()) gui_open();
+    const win_user_wait user;
     if (last_stage_done) {
         win_wait_message();
         return;
@@ -28,6 +29,7 @@ void kbd_wait_pass(bool last_stage_done) {
 }
 
 void kbd_pump_all() {
+    const win_user_wait user;
     while (win_pump_message()) {
     }
 }

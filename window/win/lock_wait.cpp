@@ -9,6 +9,7 @@
 #include "window/win/message_wait.h"
 
 void rec_between_lock_tries() {
+    const win_user_wait user;
     if (!kbd_poll() && !quit_flag && win_pump_message()) return;
     const timespec pause{0, 2'000'000};
     nanosleep(&pause, nullptr);
