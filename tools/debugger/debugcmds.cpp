@@ -276,10 +276,14 @@ quaxptr far pascal debugger_alt_s_key(void) {
 
 /*Debugger:StackWord(value): a value of the stack list as text */
 quaxptr far pascal debugger_stackword(quaxptr value) {
+    struct quax val;
     DBG_ENTER("stackword", "value", &value);
-    if (!dbg_text(value).empty()) return qbye(value);
-    if (!qmemptr(value)) return qbye(stoq("(Null)"));
-    return qbye(stoq(("(" + dbg_text(dbg_caps(dbg_class(value, 1))) + " Structure)").c_str()));
+    qnew(&val, "val");
+    /* An entry of a frame comes as a reference to it: what it holds decides */
+    qnearcpy((quaxnear)&val, value);
+    if (!dbg_text(&val).empty()) return qbye(value);
+    if (!qmemptr(&val)) return qbye(stoq("(Null)"));
+    return qbye(stoq(("(" + dbg_text(dbg_caps(dbg_class(&val, 1))) + " Structure)").c_str()));
 }
 
 static std::string dbg_stack_word(quaxptr v) { return dbg_text(qcall("debugger", "stackword", v, EOL)); }

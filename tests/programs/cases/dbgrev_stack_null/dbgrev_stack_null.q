@@ -1,0 +1,8 @@
+| The stack list names what each local holds: a local that was never given a value is "(Null)",
+| one that holds a structure names its class. Enter on the structure lists its entries.
+dbgrev_stack_null:start
+  New count none point
+  count = 7
+  point->x = 5
+  Trace:On
+  File:Save("log.txt", "ran")
