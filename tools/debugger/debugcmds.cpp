@@ -288,6 +288,11 @@ quaxptr far pascal debugger_stackword(quaxptr value) {
 
 static std::string dbg_stack_word(quaxptr v) { return dbg_text(qcall("debugger", "stackword", v, EOL)); }
 
+/* A stack frame: its first entry is the method it runs, its second the line that called it. */
+static bool dbg_is_frame(quaxptr v) {
+    return dbg_is(dbg_class(v, 1), "Method") && dbg_is(dbg_class(v, 2), "From");
+}
+
 /* One line of the stack list: a name in a column of twelve, then its value. */
 static std::string dbg_stack_line(const char* name, quaxptr v) {
     return dbg_text(qcall("str", "pad", stoq(name), itoq(12), EOL)) + " = " + dbg_stack_word(v);
@@ -311,7 +316,7 @@ quaxptr far pascal debugger_showstack(quaxptr structure) {
     while (!dbg_is(&start, "Esc_Key")) {
         if (qfarheapcheck(0)) break;
         qnearcpy((quaxnear)&list, qcall("arr", "ins", null, itoq(1), itoq(0), EOL));
-        const bool frame = dbg_is(dbg_class(&strct, 1), "Method") && dbg_is(dbg_class(&strct, 2), "From");
+        const bool frame = dbg_is_frame(&strct);
         int32_t at;
         if (frame) {
             dbg_set_element(&list, 1, "Method       = " + dbg_text(qcall("text", "top", dbg_word(&strct, 1), EOL)));
@@ -364,7 +369,8 @@ quaxptr far pascal debugstack_enter_key(void) {
     const int32_t n = qtoi(qcall("word", "len", &strct, EOL)) + 1;
     qnearcpy((quaxnear)&count, itoq(n));
     /* The caller's frame, or a structure: a list of its own */
-    if (at == 2 || (dbg_text(&val).empty() && dbg_len(&val) > 0))
+    /* (Line 2 of a frame's list is its caller; of another structure's, its first entry.) */
+    if ((at == 2 && dbg_is_frame(&strct)) || (dbg_text(&val).empty() && dbg_len(&val) > 0))
         return qbye(qcall("debugger", "showstack", &val, EOL));
     if (at == n + 1) return qbye(qcall("debugger", "showstack", qcall("quax", "wintop", EOL), EOL));
     if (at == n + 2) return qbye(qcall("debugger", "showstack", qcall("quax", "global", EOL), EOL));
