@@ -223,6 +223,14 @@ void magic_print_line(const char* text) {
     magic_restore(saved);
 }
 
+static int8_t measure_as = -1;
+
+int8_t magic_measure_as(int8_t on) {
+    const int8_t was = measure_as;
+    measure_as = on;
+    return was;
+}
+
 void magic_measure_line(int16_t width, int16_t* column, int32_t* rows, quax* line) {
     magic_state saved = magic_save(0);
     const char* text = q_is_null(line) ? nullptr : line_text_from_indent(line);
@@ -237,7 +245,7 @@ void magic_measure_line(int16_t width, int16_t* column, int32_t* rows, quax* lin
     std::string template_text = text;  // a loaded line can move while expressions run
     int32_t col = column ? *column : 0;
     do {
-        bool on = cur_window && cur_window->magic;
+        bool on = measure_as >= 0 ? measure_as == 1 : cur_window && cur_window->magic;
         char* piece = on ? magic_next_line(true, template_text.c_str()) : nullptr;
         const char* t = on ? (piece ? piece : "") : template_text.c_str();
         int32_t length = static_cast<int32_t>(std::strlen(t));

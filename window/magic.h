@@ -20,6 +20,10 @@ void magic_print_line(const char* text);
 // the window and the collection emptied (an inline item takes its place from the cursor after it).
 void magic_flush_output();
 void magic_measure_line(int16_t width, int16_t* column, int32_t* rows, quax* line);
+// Measuring expands {..} as the current window shows its texts. Who measures a text for a window
+// not made yet (a message box) says how that window will show it: 1 expanded, 0 as it stands;
+// -1 follows the current window again. The setting it replaces comes back, to be put back.
+int8_t magic_measure_as(int8_t on);
 int16_t magic_line_width(bool on, quax* line);
 int16_t magic_widest_line(int16_t n, bool on, quax* line);
 int32_t magic_count_lines(int16_t indent, int16_t width, quax* line);

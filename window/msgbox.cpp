@@ -166,15 +166,13 @@ bool msg_box_in_cells(uint8_t box_type, bool error, const char* title, quax* tex
     int16_t width = 30, lines = 4;
     if (!q_is_null(text)) {
         // The text is measured as the box will show it, {..} expanded or not, whatever the
-        // window below does with its own texts.
-        window_record* under = cur_window;
-        const uint8_t under_magic = under ? under->magic : 0;
-        if (under) under->magic = expand ? 1 : 0;
+        // window below (if any) does with its own texts.
+        const int8_t measured_as = magic_measure_as(expand ? 1 : 0);
         width = std::max<int16_t>(magic_widest_line(rows, expand, text), static_cast<int16_t>(title_len + 4));
         width = std::max<int16_t>(width, 30);
         const int32_t n = magic_count_lines(static_cast<int16_t>(text_line_indent(0, text)), width, text);
         lines = static_cast<int16_t>(std::min<int32_t>(n, rows) + 4);
-        if (under) under->magic = under_magic;
+        magic_measure_as(measured_as);
     }
     win_load_current();
     window_record* below = cur_window;
