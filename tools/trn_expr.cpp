@@ -99,7 +99,9 @@ std::string word_at(int i) { return trn_word_exists(i) ? trn_word_text(i) : std:
 
 // --- Text blocks ---------------------------------------------------------------------------------
 
-// The lines indented under a call at word 0 are its text argument, written as a C array.
+// The lines indented under a call at word 0, or on the line of an assignment to a local or of a
+// Return, are its text argument, written as a C array. A Return has no block of statements, so
+// the lines under it can only be the block of its call.
 void text_block(std::string& call) {
     quax* cur = trn_current();
     int ci = trn_line_indent(cur);
@@ -128,7 +130,8 @@ void method_call(const std::string& name, const std::string& cls) {
     std::string l = "qcall(\"" + cls + "\",\"" + name + "\",";
     while (trn->math_mark < static_cast<int>(trn->operands.size()) && !top_is_marker())
         l += trn_pop(TRN_VALUE) + ",";
-    if (call_word == 0 || trn_find_variable(trn_c_name(word_at(0)))) text_block(l);
+    if (call_word == 0 || word_at(0) == "return" || trn_find_variable(trn_c_name(word_at(0))))
+        text_block(l);
     l += "EOL)";
     close_call(opened);
     trn->line1 = l;

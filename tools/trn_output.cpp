@@ -154,10 +154,14 @@ void prologue() {
     std::string first = trn_word_text(0);
     if (first == "new" || first == "|") return;
     // A method that begins with its Return needs no frame, unless it declared locals, which
-    // live in one.
+    // live in one, or the Return has a block under it, whose text is a local of the frame.
     bool locals = false;
     for (const local_variable& v : trn->variables) locals = locals || v.kind == 2;
-    if (first == "return" && !locals) {
+    quax* line = trn_current();
+    quax* next = line ? trn_next_text_line(line) : nullptr;
+    bool block = next && text_line_indent(0, next) > trn_line_indent(line);
+    trn_set_current(line);
+    if (first == "return" && !locals && !block) {
         trn->prologue_written = trn->frameless = true;
         return;
     }

@@ -9,7 +9,7 @@ if(QUAX_ASAN)
 endif()
 # Each program of run/ is one case: the same output and exit status translated and interpreted.
 set(QUAX_TRN_RUN_TESTS)
-foreach(program calc people loops cases params builtins texts longchain more elements finder errors misc flow)
+foreach(program calc people loops cases params builtins texts longchain more elements finder errors misc flow winblock)
   set(run_test translator.compile_and_run.${program})
   if(program STREQUAL "calc")
     set(run_test translator.compile_and_run)
