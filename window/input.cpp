@@ -892,10 +892,15 @@ void inp_replay_inserts(quax* text) {
     window_record* w = cur_window;
     input_record* in = w ? w->input : nullptr;
     if (!in || in->insert_count == 0 || !in->inserts) return;
-    quax* mine = text_get_top(window_text(w));
+    // The insertions were made in the text the field edits, which is the window's own text or,
+    // for a field over a text of its own (an editor's method), the text of the field's line.
     quax* given = text_get_top(text);
-    if (!mine || mine != given) return;
-    for (int16_t i = 0; i + 1 < in->insert_count; i += 2) {
+    quax* mine = text_get_top(window_text(w));
+    if (!given) return;
+    if (mine != given && text_get_top(&in->line_value) != given) return;
+    // Each pair undoes one insertion, the newest first: a pair's line number counts the lines
+    // that the insertions before it left.
+    for (int16_t i = static_cast<int16_t>((in->insert_count & ~1) - 2); i >= 0; i -= 2) {
         quax* line = text_get_line(static_cast<uint16_t>(in->inserts[i]), given);
         if (!line) continue;
         quax at{};
