@@ -130,24 +130,25 @@ static bool path_find(const std::string& dir, const std::string& part, std::stri
         *found = upper;
         return true;
     }
+    const char* where = dir.empty() ? "." : dir.c_str();
+    std::lock_guard<std::mutex> hold(path_dirs_lock);
+    if (stat(where, &st) == 0) {
+        for (path_dir_names& d : path_dirs) {
+            if (!path_dir_is(d, st)) continue;
+            d.last_use = ++path_dir_uses;
+            auto it = d.first.find(path_folded(part));
+            if (it == d.first.end()) return false;
+            *found = it->second;
+            return true;
+        }
+    }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    int fd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = open(where, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
-    if (fstat(fd, &st) != 0) {
+    if (fstat(fd, &st) != 0) { // the times of the directory as read
         close(fd);
         return false;
-    }
-    std::string key = path_folded(part);
-    std::lock_guard<std::mutex> hold(path_dirs_lock);
-    for (path_dir_names& d : path_dirs) {
-        if (!path_dir_is(d, st)) continue;
-        close(fd);
-        d.last_use = ++path_dir_uses;
-        auto it = d.first.find(key);
-        if (it == d.first.end()) return false;
-        *found = it->second;
-        return true;
     }
     DIR* dh = fdopendir(fd);
     if (!dh) {
