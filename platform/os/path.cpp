@@ -1,12 +1,17 @@
 // DOS paths on a POSIX file system (see path.h).
 #include "platform/os/path.h"
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 static char path_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
@@ -53,8 +58,65 @@ static bool path_split(std::string_view dos, bool* rooted, std::vector<std::stri
     return true;
 }
 
+// The names of a few directories lately listed, kept while the directory stays as it was: a
+// directory in which a program looks up many names in another case (or names that do not
+// exist yet) is read once, not once a lookup. An entry is keyed by the directory's device and
+// inode, and used only while its modification and change times are those seen when it was
+// read; every new, removed or renamed name changes them. A directory changed in the last
+// PATH_SETTLED seconds is not kept, since a change in the same clock tick (or in the same step
+// of a coarse file system's time stamps) could leave both times as they were.
+inline constexpr int PATH_DIRS_KEPT = 8;
+inline constexpr int PATH_SETTLED = 2;
+inline constexpr size_t PATH_DIR_NAMES_MAX = 100000;
+
+struct path_dir_names {
+    bool used = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{}, ctime{};
+    uint64_t last_use = 0;
+    std::unordered_map<std::string, std::string> first; // folded name -> first in byte order
+};
+
+static path_dir_names path_dirs[PATH_DIRS_KEPT];
+static uint64_t path_dir_uses;
+static std::mutex path_dirs_lock;
+
+static std::string path_folded(std::string_view s) {
+    std::string f(s);
+    for (char& c : f) c = path_lower(c);
+    return f;
+}
+
+static bool path_same_time(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+static bool path_dir_is(const path_dir_names& d, const struct stat& st) {
+    return d.used && d.dev == st.st_dev && d.ino == st.st_ino &&
+           path_same_time(d.mtime, st.st_mtim) && path_same_time(d.ctime, st.st_ctim);
+}
+
+// Whether a directory read now can be kept: it has not changed in the last PATH_SETTLED
+// seconds (now read before its status).
+static bool path_dir_settled(const struct stat& st, const timespec& now) {
+    return st.st_ctim.tv_sec + PATH_SETTLED < now.tv_sec &&
+           st.st_mtim.tv_sec + PATH_SETTLED < now.tv_sec;
+}
+
+// The entry for a directory read now: an unused one, else the one least lately used.
+static path_dir_names& path_dir_slot() {
+    path_dir_names* slot = &path_dirs[0];
+    for (path_dir_names& d : path_dirs) {
+        if (!d.used) return d;
+        if (d.last_use < slot->last_use) slot = &d;
+    }
+    return *slot;
+}
+
 // The name in the host directory dir ("" for the current one) that stands for part: the exact
 // name when it exists, else the first in byte order equal without regard to case, else none.
+// The upper-case spelling sorts first among those, so it is tried before the directory is read.
 static bool path_find(const std::string& dir, const std::string& part, std::string* found) {
     struct stat st;
     std::string exact = dir + part;
@@ -62,15 +124,64 @@ static bool path_find(const std::string& dir, const std::string& part, std::stri
         *found = part;
         return true;
     }
-    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-    if (!d) return false;
+    std::string upper = part;
+    for (char& c : upper) c = path_upper(c);
+    if (upper != part && lstat((dir + upper).c_str(), &st) == 0) {
+        *found = upper;
+        return true;
+    }
+    const char* where = dir.empty() ? "." : dir.c_str();
+    std::lock_guard<std::mutex> hold(path_dirs_lock);
+    if (stat(where, &st) == 0) {
+        for (path_dir_names& d : path_dirs) {
+            if (!path_dir_is(d, st)) continue;
+            d.last_use = ++path_dir_uses;
+            auto it = d.first.find(path_folded(part));
+            if (it == d.first.end()) return false;
+            *found = it->second;
+            return true;
+        }
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    int fd = open(where, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    if (fstat(fd, &st) != 0) { // the times of the directory as read
+        close(fd);
+        return false;
+    }
+    DIR* dh = fdopendir(fd);
+    if (!dh) {
+        close(fd);
+        return false;
+    }
+    bool keep = path_dir_settled(st, now);
+    std::unordered_map<std::string, std::string> first;
     bool any = false;
-    while (dirent* e = readdir(d)) {
+    while (dirent* e = readdir(dh)) {
+        if (keep) {
+            auto [it, added] = first.try_emplace(path_folded(e->d_name), e->d_name);
+            if (!added && std::strcmp(e->d_name, it->second.c_str()) < 0) it->second = e->d_name;
+            if (first.size() > PATH_DIR_NAMES_MAX) {
+                keep = false;
+                first.clear();
+            }
+        }
         if (!path_same_folded(e->d_name, part)) continue;
         if (!any || std::strcmp(e->d_name, found->c_str()) < 0) *found = e->d_name;
         any = true;
     }
-    closedir(d);
+    closedir(dh);
+    if (keep) {
+        path_dir_names& d = path_dir_slot();
+        d.used = true;
+        d.dev = st.st_dev;
+        d.ino = st.st_ino;
+        d.mtime = st.st_mtim;
+        d.ctime = st.st_ctim;
+        d.last_use = ++path_dir_uses;
+        d.first = std::move(first);
+    }
     return any;
 }
 

@@ -24,6 +24,9 @@ struct PathTree : ::testing::Test {
         touch(root + "/Sub/ReadMe.Txt");
         touch(root + "/Sub/readme.TXT");
         touch(root + "/Sub/NOTES.q");
+        touch(root + "/Sub/mixed.txt");
+        touch(root + "/Sub/Mixed.txt");
+        touch(root + "/Sub/MIXED.TXT");
         touch(root + "/Data/x.qax");
         ASSERT_EQ(chdir(root.c_str()), 0);
         dos_root = "C:" + root;
@@ -47,6 +50,8 @@ TEST_F(PathTree, DosNamesFindExistingHostNames) {
         {dos_root + "\\SUB\\NOTES.Q", root + "/Sub/NOTES.q"},        // found without regard to case
         {dos_root + "\\Sub\\readme.TXT", root + "/Sub/readme.TXT"},  // the exact name first
         {dos_root + "\\SUB\\README.TXT", root + "/Sub/ReadMe.Txt"},  // else the first in byte order
+        {dos_root + "\\SUB\\Mixed.TXT", root + "/Sub/MIXED.TXT"},    // upper case sorts first
+        {dos_root + "\\SUB\\Mixed.tx", root + "/Sub/mixed.tx"},
         {dos_root + "\\data\\X.QAX", root + "/data/x.qax"},          // exact directory, new file
         {dos_root + "\\DATA\\X.QAX", root + "/Data/x.qax"},
         {dos_root + "\\NEW\\SUB\\FILE.TXT", root + "/new/sub/file.txt"}, // new names lower case
@@ -88,6 +93,31 @@ TEST_F(PathTree, FullPathsAndCurrentDirectory) {
     ASSERT_TRUE(path_program(out, sizeof out));
     EXPECT_EQ(std::string(out).substr(0, 3), "C:\\");
     EXPECT_NE(std::string(out).find("UNIT_OS"), std::string::npos);
+}
+
+// A directory read once for a lookup in another case is read again when a name in it is made,
+// renamed or removed, also when that happens within the same second.
+TEST_F(PathTree, NamesChangedAfterALookupAreSeen) {
+    sleep(3); // the directory has settled: its names may be kept
+    std::string sub = root + "/Sub";
+    struct Step { const char* change; std::string from, to, dos, host; } steps[] = {
+        {"none", "", "", "\\SUB\\NOTES.Q", sub + "/NOTES.q"},
+        {"none", "", "", "\\SUB\\NEW.Q", sub + "/new.q"},
+        {"make", "", sub + "/New.Q", "\\SUB\\NEW.Q", sub + "/New.Q"},
+        {"rename", sub + "/NOTES.q", sub + "/Notes.Q", "\\SUB\\NOTES.Q", sub + "/Notes.Q"},
+        {"rename", sub + "/New.Q", sub + "/NEW.q", "\\SUB\\NEW.Q", sub + "/NEW.q"},
+        {"remove", sub + "/Notes.Q", "", "\\SUB\\NOTES.Q", sub + "/notes.q"},
+    };
+    for (const Step& s : steps) {
+        if (std::string(s.change) == "make") touch(s.to);
+        if (std::string(s.change) == "rename") {
+            ASSERT_EQ(rename(s.from.c_str(), s.to.c_str()), 0);
+        }
+        if (std::string(s.change) == "remove") {
+            ASSERT_EQ(unlink(s.from.c_str()), 0);
+        }
+        EXPECT_EQ(host(dos_root + s.dos), s.host) << s.change << " " << s.dos;
+    }
 }
 
 // A host name never holds a drive: a colon in it is part of the name.
