@@ -476,6 +476,13 @@ double val_get_double(quax* v) {
 
 // --- Copying and comparing -----------------------------------------------------------------------
 
+quax* val_result_ring::keep(quax* v) {
+    if (q_is_null(v)) return nullptr;
+    quax* slot = &slots[next++ % 16];
+    quaxcpy(slot, v);
+    return slot;
+}
+
 extern "C" void quaxcpy(quax* dest, const quax* src) {
     if (!dest || dest == src) return;
     if (!src) {

@@ -163,6 +163,15 @@ extern bool val_no_follow;
 // --- Copying and comparing -----------------------------------------------------------------------
 // 8 data bytes, the size and the kind without QK_ALLOCATED and QK_PERMANENT; a null source zeroes.
 extern "C" void quaxcpy(quax* dest, const quax* src);
+
+// Results handed back from local copies: a few slots, so that each outlives the routine that
+// made it while the caller copies it in turn. Each module that hands such results back keeps a
+// ring of its own. A null value is handed back as a null pointer.
+struct val_result_ring {
+    quax slots[16];
+    unsigned next = 0;
+    quax* keep(quax* v);
+};
 // Copies a record address; a null source zeroes the destination.
 void rec_copy_address(void* dest, const void* src);
 // 1 when data, size and kind bits 0x01-0x10 are equal; null pointers equal null values.

@@ -36,16 +36,9 @@ bool focusable(uint8_t kind) { return kind && !in_kinds(kind, "gshv"); }
 
 void stop() { quax_return_tf = 1; }
 
-// A result handed back from a local copy: a few slots, so that it outlives the routine that
-// made it while the caller copies it in turn.
-quax* keep(quax* v) {
-    static quax slots[16];
-    static unsigned next = 0;
-    if (q_is_null(v)) return nullptr;
-    quax* slot = &slots[next++ % 16];
-    quaxcpy(slot, v);
-    return slot;
-}
+// Results handed back from local copies (see val_result_ring).
+val_result_ring results;
+quax* keep(quax* v) { return results.keep(v); }
 
 // The focus moved from the current item to item i (or on by direction from it).
 void move_focus_to(int16_t i, char direction) {

@@ -116,14 +116,9 @@ struct action_copy {
     action_copy& operator=(const action_copy&) = delete;
 };
 
-quax* keep(quax* v) {
-    static quax slots[16];
-    static unsigned next = 0;
-    if (q_is_null(v)) return nullptr;
-    quax* slot = &slots[next++ % 16];
-    quaxcpy(slot, v);
-    return slot;
-}
+// Results handed back from local copies (see val_result_ring).
+val_result_ring results;
+quax* keep(quax* v) { return results.keep(v); }
 
 } // namespace
 
