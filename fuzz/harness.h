@@ -10,8 +10,10 @@
 #include <string>
 #include <unistd.h>
 #include "core/arena.h"
+#include "core/cache.h"
 #include "core/error.h"
 #include "core/fileio.h"
+#include "core/recfile.h"
 #include "core/runstate.h"
 
 // The machine layer hooks the fatal signals on first use of the display, to put the terminal
@@ -69,5 +71,24 @@ inline void finish() {
         }                                        \
         fuzz::finish();                          \
     } while (false)
+
+// A target whose input becomes a data file of its own: the input runs guarded; whether it ended
+// or a fatal error ended it, what the record cache holds of that data file goes before the file is
+// closed, so the next input, whose data file gets the same number, never meets it. before_close,
+// when given, lets go of what the target keeps of the file, after the flush.
+inline void run_on_data_file(void (*run)(const uint8_t*, size_t), const uint8_t* bytes, size_t size,
+                             void (*before_close)() = nullptr) {
+    if (setjmp(fatal_jump) == 0) {
+        armed = true;
+        run(bytes, size);
+    }
+    state_clear(flush_barred | caches_building);
+    if (setjmp(fatal_jump) == 0) mem_flush('r');
+    armed = false;
+    if (before_close) before_close();
+    rec_close_all(false);
+    cache_purge_blocks();
+    finish();
+}
 
 } // namespace fuzz

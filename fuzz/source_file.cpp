@@ -79,18 +79,6 @@ void run(const uint8_t* bytes, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     static bool started = (start(), true);
     (void)started;
-    if (setjmp(fuzz::fatal_jump) == 0) {
-        fuzz::armed = true;
-        run(bytes, size);
-    }
-    // What the record cache holds of this input's data file goes before the file is closed, so the
-    // next input, whose data file gets the same number, never meets it.
-    state_clear(flush_barred | caches_building);
-    if (setjmp(fuzz::fatal_jump) == 0) mem_flush('r');
-    fuzz::armed = false;
-    class_free_file_list();
-    rec_close_all(false);
-    cache_purge_blocks();
-    fuzz::finish();
+    fuzz::run_on_data_file(run, bytes, size, class_free_file_list);
     return 0;
 }
