@@ -14,6 +14,7 @@ and "methods" for the browser, "redrawbrowser" when a method was added or delete
 
 #include <cstring>
 #include <string>
+#include "lang/cmdline.h"
 #include "tools/debugger/debugger.h"
 
 /* --- Small helpers ----------------------------------------------------------------------------- */
@@ -515,7 +516,7 @@ quaxptr far pascal debugger_newcancel(quaxptr name) {
 quaxptr far pascal debugger_reread(quaxptr position, quaxptr array) {
     DBG_ENTER("reread", "array", &array, "position", &position);
     std::string name = dbg_text(dbg_global("debugfile"));
-    const size_t dot = dbg_extension_at(name);
+    const size_t dot = class_extension_at(name);
     if (dot != std::string::npos) {
         qcall("file", "del", stoq((name.substr(0, dot) + ".QAX").c_str()), EOL);
         dbg_set_global("option", stoq("Debug"));

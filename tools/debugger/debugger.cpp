@@ -8,6 +8,7 @@ debugger's job (job 2); the program keeps its own (job 1).
 
 #include <string>
 #include "include/qstubs.h"
+#include "lang/cmdline.h"
 #include "tools/debugger/debugger.h"
 
 void define_editkey(void);
@@ -171,11 +172,7 @@ quaxptr far pascal debugger_gettext(void) {
          * extension (the dots of a directory are not the extension's) */
         const char* file = qtos(dbg_global("debugfile"));
         if (file && *file) {
-            std::string name = file;
-            name = name.substr(0, dbg_extension_at(name));
-            const size_t sep = name.find_last_of("\\/:");
-            if (sep != std::string::npos) name.erase(0, sep + 1);
-            qnearcpy((quaxnear)&line, dbg_find_start(stoq(name.c_str())));
+            qnearcpy((quaxnear)&line, dbg_find_start(stoq(class_base_name(file).c_str())));
         }
     }
     if (!dbg_holds(qmemptr(&line)) || dbg_is(&line, "Quax"))

@@ -9,7 +9,6 @@
  */
 #pragma once
 #include <strings.h>
-#include <string_view>
 #include "include/quax.h"
 
 /* What the methods of both files read: the current window, the global structure, conditions. */
@@ -28,15 +27,6 @@ inline bool dbg_holds(quaxptr v) { return v && qmemptr(v); }
 inline bool dbg_is(quaxptr v, const char* text) {
     const char* s = v ? qtos(v) : nullptr;
     return s && strcasecmp(s, text) == 0;
-}
-
-/* Where the extension of a file name starts: its last ".", when that lies in the file's own name
- * (a directory may hold dots too); npos when the name has none. */
-inline size_t dbg_extension_at(std::string_view name) {
-    const size_t dot = name.rfind('.');
-    const size_t sep = name.find_last_of("\\/:");
-    return dot != std::string_view::npos && (sep == std::string_view::npos || dot > sep) ? dot
-                                                                                       : std::string_view::npos;
 }
 
 /* The true value: the answer of a handled key; "esc_key" ends the editor's input, and the
