@@ -6,18 +6,12 @@
 #include "lang/builtin.h"
 #include "lang/frame.h"
 #include "lang/text.h"
+#include "tests/unit/system_once.h"
 #include "window/wtext.h"
 
 void InputField::SetUp() {
     ASSERT_TRUE(arena_init());
-    static bool built = false;
-    if (!built) {
-        int here = 0;
-        mem_init_figures(&here);
-        cache_init();
-        qinterpreterload();
-        built = true;
-    }
+    test_start_system_once();
     job_free_all();
     RecordFiles::SetUp();
     interpreter_state = startup_complete;

@@ -13,6 +13,7 @@
 #include "lang/frame.h"
 #include "lang/text.h"
 #include "lang/trace.h"
+#include "tests/unit/system_once.h"
 
 namespace {
 
@@ -41,14 +42,7 @@ uint16_t line_of_point(int i) {
 struct Trace : testing::Test {
     void SetUp() override {
         ASSERT_TRUE(arena_init());
-        static bool built = false;
-        if (!built) {
-            int here = 0;
-            mem_init_figures(&here);
-            cache_init();
-            qinterpreterload();
-            built = true;
-        }
+        test_start_system_once();
         interpreter_state = startup_complete;
         quax_return_tf = 0;
         err_clear();

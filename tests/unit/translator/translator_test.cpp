@@ -16,6 +16,7 @@
 #include "lang/builtin.h"
 #include "lang/frame.h"
 #include "lang/text.h"
+#include "tests/unit/system_once.h"
 #include "tools/translate.h"
 #include "window/keyboard.h"
 
@@ -31,16 +32,10 @@ struct Translator : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(arena_init());
-        static bool built = false;
-        if (!built) {
-            int here = 0;
-            mem_init_figures(&here);
-            cache_init();
-            qinterpreterload();
+        if (test_start_system_once()) {
             define_function("say", 3, nullptr, reinterpret_cast<builtin_handler>(say3));
             define_function("odd", 1, nullptr, reinterpret_cast<builtin_handler>(say3));
             define_function("pct", 1, nullptr, reinterpret_cast<builtin_handler>(say3));
-            built = true;
         }
         interpreter_state = startup_complete;
         quax_return_tf = 0;

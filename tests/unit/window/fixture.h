@@ -10,19 +10,13 @@
 #include "core/runstate.h"
 #include "lang/builtin.h"
 #include "lang/frame.h"
+#include "tests/unit/system_once.h"
 #include "window/window.h"
 
 struct WindowTest : testing::Test {
     void SetUp() override {
         ASSERT_TRUE(arena_init());
-        static bool built = false;
-        if (!built) {
-            int here = 0;
-            mem_init_figures(&here);
-            cache_init();
-            qinterpreterload();
-            built = true;
-        }
+        test_start_system_once();
         video.screen_rows = 25;
         video.screen_cols = 80;
         interpreter_state = startup_complete; // an error is then a run-time error, not fatal

@@ -8,17 +8,11 @@
 #include "core/runstate.h"
 #include "lang/builtin.h"
 #include "lang/frame.h"
+#include "tests/unit/system_once.h"
 
 void WindowText::SetUp() {
     ASSERT_TRUE(arena_init());
-    static bool built = false;
-    if (!built) {
-        int here = 0;
-        mem_init_figures(&here);
-        cache_init();
-        qinterpreterload();
-        built = true;
-    }
+    test_start_system_once();
     interpreter_state = startup_complete;
     quax_return_tf = 0;
     err_clear();
