@@ -35,7 +35,7 @@ static quaxptr dbg_word(quaxptr line, int32_t n) { return qcall("word", "at", li
 static quaxptr dbg_class(quaxptr line, int32_t n) { return qcall("class", "at", line, itoq(n), EOL); }
 /* To:Caps of a value's text (of a line, too: the line itself would come back unchanged). */
 static quaxptr dbg_caps(quaxptr v) { return qcall("to", "caps", stoq(dbg_text(v).c_str()), EOL); }
-static bool dbg_last_key_esc() { return dbg_is(qcall("kbd", "got", EOL), "Esc_Key"); }
+static bool dbg_last_key_esc() { return mod_is(qcall("kbd", "got", EOL), "Esc_Key"); }
 
 /* Element i of an array, read and set through the index operator as translated code does. */
 static quaxptr dbg_element(quaxptr array, int32_t i) { return qmath(array, "[", itoq(i), "]", null, EOL); }
@@ -61,8 +61,8 @@ static void dbg_say(const char** lines) {
 
 /* The pick lists of the browser and the stack: below the current window's top left corner. */
 static quaxptr dbg_pick(quaxptr array, quaxptr title, int32_t rows, quaxptr start) {
-    return qcall("arr", "pick", qmemptr(array), null, title, itoq(dbg_int("row") + 2),
-                 itoq(dbg_int("col") + 10), itoq(rows), start, EOL);
+    return qcall("arr", "pick", qmemptr(array), null, title, itoq(mod_int("row") + 2),
+                 itoq(mod_int("col") + 10), itoq(rows), start, EOL);
 }
 
 /* The name a directory line begins with (the list of "*.Q" files holds whole lines). */
@@ -88,15 +88,15 @@ quaxptr far pascal debugger_alt_m_key(void) {
     /* Enter in the lists reaches DebugBrowse:Enter_Key */
     qcall("event", "add", stoq("DebugBrowse"), stoq("key"), dbg_here(), EOL);
     dbg_set_global("classes", qcall("method", "arr", stoq("Class"), EOL));
-    if (dbg_len(dbg_global("classes")) == 1) {
+    if (dbg_len(mod_global("classes")) == 1) {
         qcall("debugbrowse", "methodbrowse", stoq("Class"), itoq(1), EOL);
     } else {
-        while (dbg_holds(dbg_win()) && dbg_holds(dbg_global("classes"))) {
+        while (mod_holds(mod_win()) && mod_holds(mod_global("classes"))) {
             if (qfarheapcheck(0)) break;
-            if (dbg_is(dbg_pick(dbg_global("classes"), stoq("Class Browse"), 10, itoq(1)), "Esc_Key")) break;
+            if (mod_is(dbg_pick(mod_global("classes"), stoq("Class Browse"), 10, itoq(1)), "Esc_Key")) break;
         }
     }
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*DebugBrowse:Enter_Key: open the entry chosen in a browser list */
@@ -106,15 +106,15 @@ quaxptr far pascal debugbrowse_enter_key(void) {
     qnew(&word, "word");
     qnew(&position, "position");
     /* The list's title names what it lists: "Class Browse" or the class's own name */
-    qnearcpy((quaxnear)&word, dbg_word(dbg_get("title"), 1));
-    qnearcpy((quaxnear)&position, itoq(dbg_int("rowoff") + dbg_int("currow")));
+    qnearcpy((quaxnear)&word, dbg_word(mod_get("title"), 1));
+    qnearcpy((quaxnear)&position, itoq(mod_int("rowoff") + mod_int("currow")));
     qcall("debugbrowse", "methodbrowse", (quaxptr)&word, (quaxptr)&position, EOL);
     /* A method came or went: the key goes on and ends the list, which is then built afresh */
-    if (dbg_holds(dbg_global("redrawbrowser"))) {
+    if (mod_holds(mod_global("redrawbrowser"))) {
         dbg_set_global("redrawbrowser", null);
         return qbye(null);
     }
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*DebugBrowse:Left_Mouse_Dclick */
@@ -131,27 +131,27 @@ quaxptr far pascal debugbrowse_methodbrowse(quaxptr word, quaxptr position) {
     DBG_ENTER_IN("debugbrowse", "methodbrowse", "position", &position, "word", &word);
     qnew(&name, "name");
     qnew(&title, "title");
-    if (dbg_is(word, "Class")) {
+    if (mod_is(word, "Class")) {
         /* The class list chose a class: its methods, until Esc */
-        dbg_set_global("browseclass", dbg_element(dbg_global("classes"), qtoi(position)));
-        while (dbg_holds(dbg_win())) {
+        dbg_set_global("browseclass", dbg_element(mod_global("classes"), qtoi(position)));
+        while (mod_holds(mod_win())) {
             if (qfarheapcheck(0)) break;
-            dbg_set_global("methods", qcall("method", "arr", dbg_global("browseclass"), EOL));
-            qnearcpy((quaxnear)&title, stoq((dbg_text(dbg_global("browseclass")) + " Browse").c_str()));
-            if (dbg_is(dbg_pick(dbg_global("methods"), (quaxptr)&title, 10, itoq(1)), "Esc_Key")) break;
+            dbg_set_global("methods", qcall("method", "arr", mod_global("browseclass"), EOL));
+            qnearcpy((quaxnear)&title, stoq((dbg_text(mod_global("browseclass")) + " Browse").c_str()));
+            if (mod_is(dbg_pick(mod_global("methods"), (quaxptr)&title, 10, itoq(1)), "Esc_Key")) break;
         }
-        return qbye(dbg_true());
+        return qbye(mod_true());
     }
     /* A method list chose an entry: its first is the class's definition ("Class Name") */
-    qnearcpy((quaxnear)&name, dbg_element(dbg_global("methods"), qtoi(position)));
+    qnearcpy((quaxnear)&name, dbg_element(mod_global("methods"), qtoi(position)));
     quaxptr text;
-    if (dbg_is(dbg_word((quaxptr)&name, 1), "Class"))
+    if (mod_is(dbg_word((quaxptr)&name, 1), "Class"))
         text = qcall("method", "find", stoq("Class"), dbg_word((quaxptr)&name, 2), EOL);
     else
-        text = qcall("method", "find", dbg_global("browseclass"), (quaxptr)&name, EOL);
+        text = qcall("method", "find", mod_global("browseclass"), (quaxptr)&name, EOL);
     qcall("debugger", "editbox", text, dbg_here(), EOL);
     qcall("debugger", "editor", EOL);
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /* --- Adding, saving and deleting methods ------------------------------------------------------- */
@@ -162,7 +162,7 @@ quaxptr far pascal debugger_alt_a_key(void) {
     qcall("debugger", "deletemenu", EOL);
     qcall("debugger", "editbox", null, dbg_here(), EOL);
     qcall("debugger", "editor", EOL);
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*Debugger:EditSave: the window's save hook, run before the edited text is written */
@@ -172,12 +172,12 @@ quaxptr far pascal debugger_editsave(void) {
     qnew(&copy, "copy");
     qnew(&text, "text");
     qnew(&name, "name");
-    if (!dbg_holds(dbg_get("copy"))) return qbye(dbg_true());
-    qnearcpy((quaxnear)&copy, qcall("text", "top", dbg_get("copy"), EOL));
-    qnearcpy((quaxnear)&text, qcall("text", "top", dbg_get("curline"), EOL));
+    if (!mod_holds(mod_get("copy"))) return qbye(mod_true());
+    qnearcpy((quaxnear)&copy, qcall("text", "top", mod_get("copy"), EOL));
+    qnearcpy((quaxnear)&text, qcall("text", "top", mod_get("curline"), EOL));
     /* The same name: the lines are already stored in place */
     if (dbg_same(dbg_word(&copy, 1), dbg_word(&text, 1)) && dbg_same(dbg_class(&copy, 1), dbg_class(&text, 1)))
-        return qbye(dbg_true());
+        return qbye(mod_true());
     qnearcpy((quaxnear)&name,
              dbg_caps(stoq((dbg_text(dbg_class(&copy, 1)) + ":" + dbg_text(dbg_word(&copy, 1))).c_str())));
     if (dbg_text(&name) != ":") {
@@ -185,9 +185,9 @@ quaxptr far pascal debugger_editsave(void) {
         static const char* question[] = {"Do you want to delete {Name}?", nullptr};
         quaxptr answer = dbg_msg(nullptr, "Yes", question);
         if (dbg_last_key_esc()) return qbye(null);
-        if (dbg_holds(answer)) {
+        if (mod_holds(answer)) {
             qcall("method", "del", &copy, EOL);
-            dbg_put("copy", null);
+            mod_put("copy", null);
         } else {
             /* The edited lines go to a copy of their own; the old lines go back into the text.
              * While the field is open its text has a line for every row, which the end of the
@@ -196,30 +196,30 @@ quaxptr far pascal debugger_editsave(void) {
             qcall("text", "bot", dup, EOL);
             qcall("quax", "move", &copy, &text, EOL);
             qnearcpy((quaxnear)&text, dup);
-            dbg_put("copy", null);
+            mod_put("copy", null);
         }
     }
     qcall("method", "add", &text, EOL);
     dbg_set_global("redrawbrowser", itoq(1));
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*Debugger:F3_Key: save and leave the editor; the program goes on */
 quaxptr far pascal debugger_f3_key(void) {
     DBG_ENTER("f3_key");
-    if (dbg_holds(qcall("editkey", "finishedit", stoq("Save"), EOL))) return qbye(dbg_esc());
-    return qbye(dbg_true());
+    if (mod_holds(qcall("editkey", "finishedit", stoq("Save"), EOL))) return qbye(dbg_esc());
+    return qbye(mod_true());
 }
 
 /*Debugger:Alt_W_Key: write the changed source files */
 quaxptr far pascal debugger_alt_w_key(void) {
     DBG_ENTER("alt_w_key");
     qcall("editkey", "finishedit", null, EOL);
-    if (!dbg_holds(qcall("class", "write", EOL))) {
+    if (!mod_holds(qcall("class", "write", EOL))) {
         static const char* text[] = {"There are no changes", "in the source file.", nullptr};
         dbg_say(text);
     }
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*Debugger:DeleteMethod: the window closes whatever the answer */
@@ -227,8 +227,8 @@ quaxptr far pascal debugger_deletemethod(void) {
     DBG_ENTER("deletemethod");
     qcall("debugger", "deletemenu", EOL);
     static const char* question[] = {"Delete This Method?", nullptr};
-    if (dbg_holds(dbg_msg("Delete", "No?", question))) {
-        qcall("method", "del", dbg_get("text"), EOL);
+    if (mod_holds(dbg_msg("Delete", "No?", question))) {
+        qcall("method", "del", mod_get("text"), EOL);
         dbg_set_global("redrawbrowser", itoq(1));
     }
     qcall("win", "del", EOL);
@@ -241,8 +241,8 @@ quaxptr far pascal debugger_deletemethod(void) {
 quaxptr far pascal debugger_alt_p_key(void) {
     DBG_ENTER("alt_p_key");
     qcall("debugger", "deletemenu", EOL);
-    qcall("debugger", "toprinter", dbg_get("text"), EOL);
-    return qbye(dbg_true());
+    qcall("debugger", "toprinter", mod_get("text"), EOL);
+    return qbye(mod_true());
 }
 
 /*Debugger:ToPrinter(method): the method's lines and a form feed, by way of Work.Lst */
@@ -251,12 +251,12 @@ quaxptr far pascal debugger_toprinter(quaxptr method) {
     DBG_ENTER("toprinter", "method", &method);
     qnew(&dest, "dest");
     qnew(&line, "line");
-    if (!dbg_holds(method)) return qbye(null);
+    if (!mod_holds(method)) return qbye(null);
     qnearcpy((quaxnear)&dest, qcall("quax", "printer", null, EOL));
-    if (!dbg_holds(&dest)) return qbye(null);
+    if (!mod_holds(&dest)) return qbye(null);
     qcall("file", "del", stoq("Work.Lst"), EOL);
     qnearcpy((quaxnear)&line, qcall("text", "top", method, EOL));
-    while (dbg_holds(&line)) {
+    while (mod_holds(&line)) {
         if (qfarheapcheck(0)) break;
         qcall("file", "write", stoq("Work.Lst"), dbg_here(), &line, EOL);
         qnearcpy((quaxnear)&line, qcall("text", "next", &line, EOL));
@@ -272,7 +272,7 @@ quaxptr far pascal debugger_toprinter(quaxptr method) {
 quaxptr far pascal debugger_alt_s_key(void) {
     DBG_ENTER("alt_s_key");
     qcall("debugger", "showstack", qcall("quax", "stacktop", EOL), EOL);
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*Debugger:StackWord(value): a value of the stack list as text */
@@ -291,7 +291,7 @@ static std::string dbg_stack_word(quaxptr v) { return dbg_text(qcall("debugger",
 
 /* A stack frame: its first entry is the method it runs, its second the line that called it. */
 static bool dbg_is_frame(quaxptr v) {
-    return dbg_is(dbg_class(v, 1), "Method") && dbg_is(dbg_class(v, 2), "From");
+    return mod_is(dbg_class(v, 1), "Method") && mod_is(dbg_class(v, 2), "From");
 }
 
 /* One line of the stack list: a name in a column of twelve, then its value. */
@@ -314,7 +314,7 @@ quaxptr far pascal debugger_showstack(quaxptr structure) {
     qnearcpy((quaxnear)&title, dbg_caps(qcall("text", "top", dbg_word(&strct, 1), EOL)));
     qcall("event", "add", stoq("DebugStack"), stoq("key"), dbg_here(), EOL);
     qnearcpy((quaxnear)&start, itoq(3));
-    while (!dbg_is(&start, "Esc_Key")) {
+    while (!mod_is(&start, "Esc_Key")) {
         if (qfarheapcheck(0)) break;
         qnearcpy((quaxnear)&list, qcall("arr", "ins", null, itoq(1), itoq(0), EOL));
         const bool frame = dbg_is_frame(&strct);
@@ -338,16 +338,16 @@ quaxptr far pascal debugger_showstack(quaxptr structure) {
             dbg_set_element(&list, at + 2, "Mem:Ptr      = " + dbg_stack_word(qcall("quax", "global", EOL)));
         }
         /* DebugStack:Enter_Key reads the structure shown from the global structure */
-        qnearcpy((quaxnear)&kept, dbg_global("showstack"));
+        qnearcpy((quaxnear)&kept, mod_global("showstack"));
         dbg_set_global("showstack", &strct);
         qnearcpy((quaxnear)&start, dbg_pick(&list, &title, 18, &start));
         dbg_set_global("showstack", &kept);
         qcall("quax", "del", &list, EOL);
         /* A value was edited: the list again, at the line chosen */
-        if (!dbg_holds(dbg_global("redraw"))) break;
+        if (!mod_holds(mod_global("redraw"))) break;
         dbg_set_global("redraw", null);
     }
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*DebugStack:Else(key): every other key is the pick list's */
@@ -363,8 +363,8 @@ quaxptr far pascal debugstack_enter_key(void) {
     qnew(&count, "count");
     qnew(&cls, "class");
     qnew(&len, "len");
-    qnearcpy((quaxnear)&strct, dbg_global("showstack"));
-    const int32_t at = dbg_int("rowoff") + dbg_int("currow");
+    qnearcpy((quaxnear)&strct, mod_global("showstack"));
+    const int32_t at = mod_int("rowoff") + mod_int("currow");
     qnearcpy((quaxnear)&position, itoq(at));
     qnearcpy((quaxnear)&val, dbg_word(&strct, at));
     const int32_t n = qtoi(qcall("word", "len", &strct, EOL)) + 1;
@@ -377,7 +377,7 @@ quaxptr far pascal debugstack_enter_key(void) {
     if (at == n + 2) return qbye(qcall("debugger", "showstack", qcall("quax", "global", EOL), EOL));
     qnearcpy((quaxnear)&cls, dbg_caps(dbg_class(&strct, at)));
     quaxptr top = qcall("text", "top", &val, EOL);
-    if (dbg_holds(top) && qtoi(qcall("text", "len", top, EOL)) > 0) {
+    if (mod_holds(top) && qtoi(qcall("text", "len", top, EOL)) > 0) {
         /* A text of several lines: the editor window */
         qcall("debugger", "editbox", top, dbg_here(), EOL);
         qcall("debugger", "editor", EOL);
@@ -394,7 +394,7 @@ quaxptr far pascal debugstack_enter_key(void) {
         qtextfree(&text);
         /* The window's own loop ends the input with Enter or Esc; keys that left it otherwise
          * (a click, Tab) go on to the field */
-        while (dbg_holds(dbg_win()) && !dbg_last_key_esc() && !dbg_is(qcall("kbd", "got", EOL), "Enter_Key")) {
+        while (mod_holds(mod_win()) && !dbg_last_key_esc() && !mod_is(qcall("kbd", "got", EOL), "Enter_Key")) {
             if (qfarheapcheck(0)) break;
             qcall("kbd", "get", null, EOL);
         }
@@ -425,13 +425,13 @@ quaxptr far pascal debugger_f4_key(void) {
                                             &position, EOL));
         /* Esc ends the command and nothing else: the key counts as handled, so the editor's
          * input goes on and the program stays where it stopped */
-        if (dbg_last_key_esc()) return qbye(dbg_true());
+        if (dbg_last_key_esc()) return qbye(mod_true());
         if (qtoi(&position) > 0 &&
-            dbg_holds(qcall("debugger", "newfile", &position, &array, &old_name, EOL)))
+            mod_holds(qcall("debugger", "newfile", &position, &array, &old_name, EOL)))
             break;
     }
     dbg_end_program();
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /* A new program's name: a plain file name in the current directory, its own class's name. */
@@ -463,7 +463,7 @@ quaxptr far pascal debugger_newfile(quaxptr position, quaxptr array, quaxptr old
     if (at == 1) {
         qcall("event", "add", stoq("EditKey"), stoq("key"), dbg_here(), EOL);
         dbg_new_program_dialog();
-        if (dbg_last_key_esc() || !dbg_holds(&name)) return qbye(null);
+        if (dbg_last_key_esc() || !mod_holds(&name)) return qbye(null);
         dbg_set_global("option", stoq("NewFile"));
         /* The class is the name before any extension, and the source is the ".Q" file that
          * Quax:File reads for it */
@@ -476,9 +476,9 @@ quaxptr far pascal debugger_newfile(quaxptr position, quaxptr array, quaxptr old
         }
         file = base + ".Q";
         qcpy((quaxptr)&name, stoq(file.c_str()));
-        if (dbg_holds(qcall("file", "access", &name, itoq(0), EOL))) {
+        if (mod_holds(qcall("file", "access", &name, itoq(0), EOL))) {
             static const char* exists[] = {"{Name} Already Exists!", "Overwrite?", nullptr};
-            if (!dbg_holds(dbg_msg(nullptr, "No", exists))) return qbye(null);
+            if (!mod_holds(dbg_msg(nullptr, "No", exists))) return qbye(null);
         }
         qcall("file", "backup", &name, EOL);
         qcall("file", "del", &name, EOL);
@@ -495,14 +495,14 @@ quaxptr far pascal debugger_newfile(quaxptr position, quaxptr array, quaxptr old
     qcall("quax", "file", &name, dbg_here(), EOL);
     if (!old.empty()) {
         qcall("quax", "file", stoq(old.c_str()), dbg_here(), EOL);
-        while (dbg_holds(dbg_win())) {
+        while (mod_holds(mod_win())) {
             if (qfarheapcheck(0)) break;
             qcall("win", "del", EOL);
         }
         dbg_end_program();
         qcall("trace", "on", EOL);
     }
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*Debugger:NewCancel(name): the dialog's Cancel button */
@@ -515,7 +515,7 @@ quaxptr far pascal debugger_newcancel(quaxptr name) {
 /*Debugger:ReRead(position, array): the data file goes, so the source is read again */
 quaxptr far pascal debugger_reread(quaxptr position, quaxptr array) {
     DBG_ENTER("reread", "array", &array, "position", &position);
-    std::string name = dbg_text(dbg_global("debugfile"));
+    std::string name = dbg_text(mod_global("debugfile"));
     const size_t dot = class_extension_at(name);
     if (dot != std::string::npos) {
         qcall("file", "del", stoq((name.substr(0, dot) + ".QAX").c_str()), EOL);
@@ -531,26 +531,26 @@ quaxptr far pascal debugger_shift_f4_key(void) {
     DBG_ENTER("shift_f4_key");
     qcall("debugger", "deletemenu", EOL);
     qcall("win", "del", EOL);
-    if (dbg_holds(dbg_global("debugfile"))) {
+    if (mod_holds(mod_global("debugfile"))) {
         dbg_set_global("option", stoq("Debug"));
         dbg_end_program();
     }
     qcall("trace", "on", EOL);
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*Debugger:Tutorial */
 quaxptr far pascal debugger_tutorial(void) {
     DBG_ENTER("tutorial");
-    if (dbg_holds(qcall("file", "access", stoq("Tutorial.Q"), itoq(0), EOL)) ||
-        dbg_holds(qcall("file", "access", stoq("Tutorial.QAX"), itoq(0), EOL))) {
+    if (mod_holds(qcall("file", "access", stoq("Tutorial.Q"), itoq(0), EOL)) ||
+        mod_holds(qcall("file", "access", stoq("Tutorial.QAX"), itoq(0), EOL))) {
         dbg_set_global("debugfile", stoq("Tutorial.Q"));
         dbg_end_program();
     } else {
         static const char* text[] = {"The TUTORIAL.Q file is not &", "on the current directory", nullptr};
         dbg_say(text);
     }
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*Debugger:Translate(array, position): the program chosen in the list of files, to C */
@@ -567,7 +567,7 @@ quaxptr far pascal debugger_translate(quaxptr array, quaxptr position) {
             qcall("class", "translate", null, null, EOL);
         }
     }
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*Debugger:About */

@@ -72,7 +72,7 @@ void define_debugger(void)
 
 /* The stack depth of the program's current line. */
 static int32_t dbg_stacklevel() { return qtoi(qgetqptr(qcall("quax", "ptr", EOL), "stacklevel")); }
-static bool dbg_mode(const char* mode) { return dbg_is(dbg_global("debugmode"), mode); }
+static bool dbg_mode(const char* mode) { return mod_is(mod_global("debugmode"), mode); }
 static void dbg_set_mode(const char* mode) {
     dbg_set_global("debugmode", mode ? stoq(mode) : null);
 }
@@ -82,8 +82,8 @@ static quaxptr dbg_frame_line(quaxptr frame) { return qcall("word", "at", frame,
 
 /* Shows the window's text again in its field: the whole text area less the message line. */
 static void dbg_show_field(const char* how) {
-    qcall("line", how, stoq("Win:Ptr->Text"), itoq(1), itoq(1), itoq(dbg_int("len") - 1),
-          itoq(dbg_int("wid")), EOL);
+    qcall("line", how, stoq("Win:Ptr->Text"), itoq(1), itoq(1), itoq(mod_int("len") - 1),
+          itoq(mod_int("wid")), EOL);
 }
 
 /* The menu bar of the editor window: the window's first text, before the method is put in. */
@@ -134,12 +134,12 @@ quaxptr far pascal debugger_start(void) {
 quaxptr far pascal debugger_screen(void) {
     DBG_ENTER("screen");
     dbg_set_global("option", stoq("Debug"));
-    qcall("quax", "file", dbg_global("debugfile"), dbg_here(), EOL);
+    qcall("quax", "file", mod_global("debugfile"), dbg_here(), EOL);
     qcall("event", "add", stoq("Debugger"), stoq("key"), dbg_here(), EOL);
     qcall("debugger", "editbox", qcall("debugger", "gettext", EOL), itoq(-1), EOL);
     if (dbg_mode("Trace")) {
         qcall("debugger", "message", stoq("Trace"), EOL);
-        if (dbg_holds(qcall("debugger", "tracekeycheck", EOL))) return qbye(dbg_true());
+        if (mod_holds(qcall("debugger", "tracekeycheck", EOL))) return qbye(mod_true());
     }
     if (dbg_mode("Step") || dbg_mode("Jump")) qcall("trace", "del", itoq(dbg_stacklevel()), EOL);
     qcall("debugger", "editor", EOL);
@@ -160,22 +160,22 @@ quaxptr far pascal debugger_gettext(void) {
     qnearcpy((quaxnear)&frame, qcall("quax", "stacktop", EOL));
     qnearcpy((quaxnear)&line, dbg_frame_line(&frame));
     /* A text of one line (an Action, a Quax:Do line) gives way to the method that ran it. */
-    while (dbg_holds(qmemptr(&line)) && !dbg_holds(qcall("text", "prev", &line, EOL)) &&
-           !dbg_holds(qcall("text", "next", &line, EOL))) {
+    while (mod_holds(qmemptr(&line)) && !mod_holds(qcall("text", "prev", &line, EOL)) &&
+           !mod_holds(qcall("text", "next", &line, EOL))) {
         if (qfarheapcheck(0)) break;
         qcall("win", "del", EOL);
         qnearcpy((quaxnear)&frame, qcall("word", "at", &frame, itoq(2), EOL));
         qnearcpy((quaxnear)&line, dbg_frame_line(&frame));
     }
-    if (!dbg_holds(qmemptr(&line))) {
+    if (!mod_holds(qmemptr(&line))) {
         /* The program's own class: its source file's name, without the directory and the
          * extension (the dots of a directory are not the extension's) */
-        const char* file = qtos(dbg_global("debugfile"));
+        const char* file = qtos(mod_global("debugfile"));
         if (file && *file) {
             qnearcpy((quaxnear)&line, dbg_find_start(stoq(class_base_name(file).c_str())));
         }
     }
-    if (!dbg_holds(qmemptr(&line)) || dbg_is(&line, "Quax"))
+    if (!mod_holds(qmemptr(&line)) || mod_is(&line, "Quax"))
         qnearcpy((quaxnear)&line, dbg_find_start(stoq("Quax")));
     return qbye(&line);
 }
@@ -186,16 +186,16 @@ quaxptr far pascal debugger_editbox(quaxptr line, quaxptr level) {
     DBG_ENTER("editbox", "line", &line, "level", &level);
     qnew(&text, "text");
     qnearcpy((quaxnear)&text, qcall("text", "top", line, EOL));
-    if (!dbg_holds(qmemptr(&text)) ||
-        dbg_holds(qmath(&text, "!=", qcall("text", "top", dbg_get("text"), EOL), EOL))) {
+    if (!mod_holds(qmemptr(&text)) ||
+        mod_holds(qmath(&text, "!=", qcall("text", "top", mod_get("text"), EOL), EOL))) {
         qnew(&win, "win");
         quaxptr head = qcall("word", "at", &text, itoq(1), EOL);
         quaxptr name = qcall("to", "caps", head, EOL);
         quaxptr cls = qcall("to", "caps", qcall("class", "at", &text, itoq(1), EOL), EOL);
         quaxptr title;
         if (qtoi(level) < 1) title = stoq("The QUAX Debugger and Editor");
-        else if (!dbg_holds(line)) title = stoq("Adding a New Method");
-        else if (dbg_holds(cls)) title = qmath(cls, "+", ":", 0, "+", name, EOL);
+        else if (!mod_holds(line)) title = stoq("Adding a New Method");
+        else if (mod_holds(cls)) title = qmath(cls, "+", ":", 0, "+", name, EOL);
         else title = name;
         qputqptr(&win, "title", title);
         qputqptr(&win, "flrco", stoq("Off"));
@@ -209,25 +209,25 @@ quaxptr far pascal debugger_editbox(quaxptr line, quaxptr level) {
         qputqptr(&win, "text", (quaxptr)&menu);
         qcall("win", "add", (quaxptr)&win, EOL);
         qtextfree(&menu);
-        dbg_put("magic", null);
+        mod_put("magic", null);
     }
-    dbg_put("text", line);
+    mod_put("text", line);
     dbg_show_field("out");
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*Debugger:Editor: the user edits the window's text until a key ends the input */
 quaxptr far pascal debugger_editor(void) {
     DBG_ENTER("editor");
-    if (!dbg_holds(dbg_win())) return qbye(null);
-    if (!dbg_holds(dbg_get("text"))) dbg_put("text", qcall("text", "add", null, null, EOL));
+    if (!mod_holds(mod_win())) return qbye(null);
+    if (!mod_holds(mod_get("text"))) mod_put("text", qcall("text", "add", null, null, EOL));
     /* Keys of the key classes of outer levels stop here; ours go to the debugger first. */
     qcall("event", "add", EOL);
     qcall("event", "add", stoq("EditKey"), stoq("key"), dbg_here(), EOL);
     qcall("event", "add", stoq("Debugger"), stoq("key"), dbg_here(), EOL);
-    dbg_put("save", stoq("Debugger:EditSave"));
-    dbg_put("done", stoq("Editkey:FinishEdit"));
-    dbg_put("idle", stoq("Editkey:Message"));
+    mod_put("save", stoq("Debugger:EditSave"));
+    mod_put("done", stoq("Editkey:FinishEdit"));
+    mod_put("idle", stoq("Editkey:Message"));
     dbg_show_field("inp");
     return qbye(null);
 }
@@ -237,7 +237,7 @@ static void dbg_delete_menu() { qcall("debugger", "deletemenu", EOL); }
 /*Debugger:DeleteMenu: close the pull-down menus that stand over the editor */
 quaxptr far pascal debugger_deletemenu(void) {
     DBG_ENTER("deletemenu");
-    while (dbg_is(qcall("str", "at", dbg_get("type"), itoq(1), itoq(4), EOL), "Menu")) {
+    while (mod_is(qcall("str", "at", mod_get("type"), itoq(1), itoq(4), EOL), "Menu")) {
         if (qfarheapcheck(0)) break;
         qcall("win", "del", EOL);
     }
@@ -249,7 +249,7 @@ quaxptr far pascal debugger_deletemenu(void) {
 /*Debugger:Alt_G_Key: go, with nothing to stop the program but Ctrl-Break or a break point */
 quaxptr far pascal debugger_alt_g_key(void) {
     DBG_ENTER("alt_g_key");
-    while (dbg_holds(dbg_win())) {
+    while (mod_holds(mod_win())) {
         if (qfarheapcheck(0)) break;
         qcall("win", "del", EOL);
     }
@@ -301,19 +301,19 @@ quaxptr far pascal debugger_alt_b_key(void) {
     DBG_ENTER("alt_b_key");
     qnew(&line, "line");
     dbg_delete_menu();
-    qnearcpy((quaxnear)&line, dbg_get("curline"));
-    if (dbg_holds(qmemptr(&line))) {
-        if (dbg_holds(qcall("trace", "add", &line, EOL))) qcall("trace", "del", &line, EOL);
+    qnearcpy((quaxnear)&line, mod_get("curline"));
+    if (mod_holds(qmemptr(&line))) {
+        if (mod_holds(qcall("trace", "add", &line, EOL))) qcall("trace", "del", &line, EOL);
         qcall("line", "out", EOL);
     }
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*Debugger:Alt_O_Key: the program's screen, until a key */
 quaxptr far pascal debugger_alt_o_key(void) {
     DBG_ENTER("alt_o_key");
     qcall("quax", "do", stoq("Win:Pause (0)"), itoq(1), EOL);
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*Debugger:KeyPut(key): the key runs once the menu has closed */
@@ -330,7 +330,7 @@ static int32_t dbg_indent(quaxptr line) { return qtoi(qcall("str", "ind", line, 
 static bool dbg_passed_over(quaxptr line, int32_t indent) {
     if (qtoi(qcall("str", "len", line, EOL)) == 0 || dbg_indent(line) > indent) return true;
     quaxptr first = qcall("word", "at", line, itoq(1), EOL);
-    return dbg_is(first, "|") || dbg_is(first, "New");
+    return mod_is(first, "|") || mod_is(first, "New");
 }
 
 /*Debugger:Alt_R_Key: rewind the program to an earlier line of the same block */
@@ -341,16 +341,16 @@ quaxptr far pascal debugger_alt_r_key(void) {
     qnew(&line, "line");
     qnew(&back, "back");
     dbg_delete_menu();
-    if (!dbg_holds(dbg_win())) return qbye(dbg_true());
+    if (!mod_holds(mod_win())) return qbye(mod_true());
     qnearcpy((quaxnear)&frame, qcall("quax", "stacktop", EOL));
     qnearcpy((quaxnear)&line, dbg_frame_line(&frame));
     const int32_t indent = dbg_indent(&line);
     qnearcpy((quaxnear)&back, qcall("text", "prev", &line, EOL));
-    while (dbg_holds(qmemptr(&back)) && dbg_passed_over(&back, indent)) {
+    while (mod_holds(qmemptr(&back)) && dbg_passed_over(&back, indent)) {
         if (qfarheapcheck(0)) break;
         qnearcpy((quaxnear)&back, qcall("text", "prev", &back, EOL));
     }
-    const bool none = !dbg_holds(qmemptr(&back));
+    const bool none = !mod_holds(qmemptr(&back));
     if (none ? indent > 0 : dbg_indent(&back) < indent) {
         static const char* cant[] = {"Can't Rewind out &", "of an Indent.",
                                      "How about moving &", "forward out of   &",
@@ -359,13 +359,13 @@ quaxptr far pascal debugger_alt_r_key(void) {
         qtextalloc(&qtmptxt, cant);
         qcall("msg", "add", null, stoq("Ok!"), (quaxptr)&qtmptxt, EOL);
         qtextfree(&qtmptxt);
-        return qbye(dbg_true());
+        return qbye(mod_true());
     }
     /* With no earlier line at all there is nothing to go back to: the program stays where it is. */
-    if (none) return qbye(dbg_true());
+    if (none) return qbye(mod_true());
     qcall("word", "atput", &frame, itoq(1), &back, EOL);
     qcall("line", "out", EOL);
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /* --- Trace speed and the keys while tracing ------------------------------------------------- */
@@ -375,17 +375,17 @@ quaxptr far pascal debugger_message(quaxptr action) {
     struct quax time;
     DBG_ENTER("message", "action", &action);
     qnew(&time, "time");
-    if (!dbg_holds(dbg_win())) return qbye(null);
+    if (!mod_holds(mod_win())) return qbye(null);
     std::string msg;
-    if (dbg_is(action, "Trace")) {
-        int32_t t = qtoi(dbg_global("debugtime"));
+    if (mod_is(action, "Trace")) {
+        int32_t t = qtoi(mod_global("debugtime"));
         if (t < 1) {
             t = 4;
             dbg_set_global("debugtime", itoq(t));
         }
         qnearcpy((quaxnear)&time, itoq(t));
         msg = " Trace speed {Time} ";
-        const int32_t wid = dbg_int("wid");
+        const int32_t wid = mod_int("wid");
         if (wid > 40) {
             msg += "- Esc for Menu ";
             if (t > 1) msg += "- F Faster ";
@@ -400,21 +400,21 @@ quaxptr far pascal debugger_message(quaxptr action) {
 quaxptr far pascal debugger_f_key(void) {
     DBG_ENTER("f_key");
     if (!dbg_mode("Trace")) return qbye(null);
-    const int32_t t = qtoi(dbg_global("debugtime"));
+    const int32_t t = qtoi(mod_global("debugtime"));
     if (t > 1) {
         dbg_set_global("debugtime", itoq(t / 2));
         qcall("debugger", "message", stoq("Trace"), EOL);
     }
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*Debugger:S_Key: trace slower */
 quaxptr far pascal debugger_s_key(void) {
     DBG_ENTER("s_key");
     if (!dbg_mode("Trace")) return qbye(null);
-    dbg_set_global("debugtime", itoq(qtoi(dbg_global("debugtime")) * 2));
+    dbg_set_global("debugtime", itoq(qtoi(mod_global("debugtime")) * 2));
     qcall("debugger", "message", stoq("Trace"), EOL);
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /*Debugger:Else(key): any other key stops an animated trace at the next line */
@@ -422,7 +422,7 @@ quaxptr far pascal debugger_else(quaxptr key) {
     DBG_ENTER("else", "key", &key);
     if (!dbg_mode("Trace")) return qbye(null);
     dbg_set_mode(nullptr);
-    return qbye(dbg_true());
+    return qbye(mod_true());
 }
 
 /* Reads the keys waiting; false when one of them was not a trace key. */
@@ -430,7 +430,7 @@ static bool dbg_drain_keys() {
     bool kept = true;
     while (qtoi(qcall("kbd", "hit", EOL))) {
         if (qfarheapcheck(0)) break;
-        if (!dbg_is(qcall("kbd", "get", null, EOL), "1")) kept = false;
+        if (!mod_is(qcall("kbd", "get", null, EOL), "1")) kept = false;
     }
     return kept;
 }
@@ -438,11 +438,11 @@ static bool dbg_drain_keys() {
 /*Debugger:TraceKeyCheck: "Trace" to go on tracing, null to stop */
 quaxptr far pascal debugger_tracekeycheck(void) {
     DBG_ENTER("tracekeycheck");
-    bool tracing = dbg_holds(dbg_win());
+    bool tracing = mod_holds(mod_win());
     if (!dbg_drain_keys()) tracing = false;
-    const int32_t t = qtoi(dbg_global("debugtime"));
+    const int32_t t = qtoi(mod_global("debugtime"));
     /* A key that ends the delay stops the trace too. */
-    if (tracing && t > 1 && dbg_holds(qcall("win", "pause", itoq(t * 10 - 9), EOL)))
+    if (tracing && t > 1 && mod_holds(qcall("win", "pause", itoq(t * 10 - 9), EOL)))
         tracing = false;
     if (!dbg_drain_keys()) tracing = false;
     if (!tracing) return qbye(null);

@@ -8,30 +8,15 @@
  * and the about box.
  */
 #pragma once
-#include <strings.h>
 #include "include/quax.h"
+#include "tools/module.h"
 
-/* What the methods of both files read: the current window, the global structure, conditions. */
-inline quaxptr dbg_win() { return qcall("win", "ptr", EOL); }
-inline quaxptr dbg_get(const char* member) { return qgetqptr(dbg_win(), member); }
-inline int32_t dbg_int(const char* member) { return qtoi(dbg_get(member)); }
-inline void dbg_put(const char* member, quaxptr v) { qputqptr(dbg_win(), member, v); }
-inline quaxptr dbg_global(const char* member) { return qgetqptr(qcall("quax", "global", EOL), member); }
+/* What the methods of both files read besides tools/module.h: the global structure set, the
+ * current interpreter depth (Here): the level of what a method opens for its own time. */
 inline void dbg_set_global(const char* member, quaxptr v) { qputqptr(qcall("quax", "global", EOL), member, v); }
-/* The current interpreter depth (Here): the level of what a method opens for its own time. */
 inline quaxptr dbg_here() { return qcall("", "here", EOL); }
 
-/* A condition as the language judges one: null, the integer 0 and an empty text are false. */
-inline bool dbg_holds(quaxptr v) { return v && qmemptr(v); }
-/* A text compared as the language compares texts: without regard to case. */
-inline bool dbg_is(quaxptr v, const char* text) {
-    const char* s = v ? qtos(v) : nullptr;
-    return s && strcasecmp(s, text) == 0;
-}
-
-/* The true value: the answer of a handled key; "esc_key" ends the editor's input, and the
- * program goes on. */
-inline quaxptr dbg_true() { return itoq(ok); }
+/* "esc_key": the answer that ends the editor's input, and the program goes on. */
 inline quaxptr dbg_esc() { return qescptr; }
 
 /* The frame of a method of the class debugger: null at once while the stop flag is set. */

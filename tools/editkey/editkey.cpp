@@ -24,22 +24,9 @@
 #include <strings.h>
 #include "include/quax.h"
 #include "include/qstubs.h"
+#include "tools/module.h"
 
-/* --- What every method reads: the window's members ------------------------------------------- */
-
-static quaxptr ek_win() { return qcall("win", "ptr", EOL); }
-static quaxptr ek_get(const char* member) { return qgetqptr(ek_win(), member); }
-static int32_t ek_int(const char* member) { return qtoi(ek_get(member)); }
-static void ek_put(const char* member, quaxptr v) { qputqptr(ek_win(), member, v); }
-static quaxptr ek_global(const char* member) { return qgetqptr(qcall("mem", "ptr", EOL), member); }
-
-/* A condition as the language judges one: null, the integer 0 and an empty text are false. */
-static bool ek_holds(quaxptr v) { return v && qmemptr(v); }
-/* A text compared as the language compares texts: without regard to case. */
-static bool ek_is(quaxptr v, const char* text) {
-    const char* s = v ? qtos(v) : nullptr;
-    return s && strcasecmp(s, text) == 0;
-}
+/* --- What every method keeps and asks (the window's members: tools/module.h) ------------------ */
 
 /* A local of the current method's frame named name, holding value: the C variable stays a reference
  * to it across flushes, as the variables of a translated method do (qnew). */
@@ -48,29 +35,27 @@ static void ek_keep(quaxptr local, const char* name, quaxptr value) {
     qnearcpy(local, value);
 }
 
-/* The true value: the answer of a handled key. */
-static quaxptr ek_true() { return itoq(ok); }
 static quaxptr ek_self(const char* method) { return qcall("editkey", method, EOL); }
 
 /* The cursor's place in the line, from 0; the line under the cursor and its number; a field of
  * several rows. */
-static int32_t ek_column() { return ek_int("curcol") - ek_int("inpcol") + ek_int("coloff"); }
-static int32_t ek_line_length() { return qtoi(qcall("str", "len", ek_get("curline"), EOL)); }
-static int32_t ek_line_number() { return ek_int("currow") - ek_int("inprow") + 1 + ek_int("rowoff"); }
+static int32_t ek_column() { return mod_int("curcol") - mod_int("inpcol") + mod_int("coloff"); }
+static int32_t ek_line_length() { return qtoi(qcall("str", "len", mod_get("curline"), EOL)); }
+static int32_t ek_line_number() { return mod_int("currow") - mod_int("inprow") + 1 + mod_int("rowoff"); }
 /* Text:Len counts from 0: the number of the last line. */
 static int32_t ek_line_count() {
-    return qtoi(qcall("text", "len", qcall("text", "top", ek_get("curline"), EOL), EOL)) + 1;
+    return qtoi(qcall("text", "len", qcall("text", "top", mod_get("curline"), EOL), EOL)) + 1;
 }
-static bool ek_multi() { return ek_int("inplen") > 1; }
-static bool ek_mode(const char* mode) { return ek_is(ek_get("insmode"), mode); }
+static bool ek_multi() { return mod_int("inplen") > 1; }
+static bool ek_mode(const char* mode) { return mod_is(mod_get("insmode"), mode); }
 static bool ek_inserting() {
-    quaxptr m = ek_get("insmode");
-    return !ek_holds(m) || ek_is(m, "Insert");
+    quaxptr m = mod_get("insmode");
+    return !mod_holds(m) || mod_is(m, "Insert");
 }
 
 /* 'K', 'Q' or 0: the pending first key. */
 static char ek_prefix() {
-    const char* p = qtos(ek_get("prefix"));
+    const char* p = qtos(mod_get("prefix"));
     return p && p[0] == '^' ? static_cast<char>(p[1] & ~0x20) : 0;
 }
 
@@ -78,8 +63,8 @@ static char ek_prefix() {
 static void ek_by(int32_t rows, int32_t cols) { qcall("move", "by", itoq(rows), itoq(cols), EOL); }
 static void ek_to(int32_t row, int32_t col) { qcall("move", "to", itoq(row), itoq(col), EOL); }
 /* Row 1 and the last row of the field: rows outside it would scroll it. */
-static void ek_to_first_row() { ek_to(ek_int("inprow"), 0); }
-static void ek_to_last_row() { ek_to(ek_int("inprow") + ek_int("inplen") - 1, 0); }
+static void ek_to_first_row() { ek_to(mod_int("inprow"), 0); }
+static void ek_to_last_row() { ek_to(mod_int("inprow") + mod_int("inplen") - 1, 0); }
 
 static int ek_char() { return qtoi(qcall("char", "get", EOL)); }
 static void ek_ins_chars(int32_t n) { qcall("char", "ins", itoq(n), EOL); }
@@ -91,7 +76,7 @@ static quaxptr ek_block(const char* command, const char* what = nullptr) {
                 : qcall("win", "block", stoq(command), EOL);
 }
 /* False when the key must do nothing: there is no field, or nothing may change. */
-static bool ek_copy_first() { return ek_holds(ek_self("copy")); }
+static bool ek_copy_first() { return mod_holds(ek_self("copy")); }
 static void ek_finish() { ek_self("finishkey"); }
 
 /* A window opened over a definition text, which runs until it is left. */
@@ -103,7 +88,7 @@ static quaxptr ek_dialog(const char* title, const char** lines) {
     qtextfree(&text);
     return out;
 }
-static bool ek_last_key_esc() { return ek_is(qcall("kbd", "got", EOL), "Esc_Key"); }
+static bool ek_last_key_esc() { return mod_is(qcall("kbd", "got", EOL), "Esc_Key"); }
 
 /* "esc_key" ends the field's input as Esc does. */
 static quaxptr ek_esc() { return qescptr; }
@@ -116,25 +101,25 @@ static quaxptr ek_esc() { return qescptr; }
 
 quaxptr far pascal editkey_finishkey(void) {
     EK_ENTER("finishkey");
-    if (ek_prefix()) ek_put("prefix", null);
-    return qbye(ek_true());
+    if (ek_prefix()) mod_put("prefix", null);
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_copy(void) {
     EK_ENTER("copy");
-    if (ek_int("inplen") < 1 || ek_mode("View")) return qbye(null);
-    if (!ek_holds(ek_get("copied"))) {
-        ek_put("copied", itoq(1));
-        ek_put("copy", qcall("quax", "dup", qcall("text", "top", ek_get("curline"), EOL), EOL));
+    if (mod_int("inplen") < 1 || ek_mode("View")) return qbye(null);
+    if (!mod_holds(mod_get("copied"))) {
+        mod_put("copied", itoq(1));
+        mod_put("copy", qcall("quax", "dup", qcall("text", "top", mod_get("curline"), EOL), EOL));
     }
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_col1(void) {
     EK_ENTER("col1");
-    const int32_t col = ek_int("inpcol");
+    const int32_t col = mod_int("inpcol");
     ek_to(0, col);
-    while (ek_int("coloff") > 0 && !quax_return_tf) {
+    while (mod_int("coloff") > 0 && !quax_return_tf) {
         qfarheapcheck(0);
         ek_by(0, -1);
         ek_to(0, col);
@@ -144,15 +129,15 @@ quaxptr far pascal editkey_col1(void) {
 
 quaxptr far pascal editkey_toeol(void) {
     EK_ENTER("toeol");
-    ek_to(0, ek_int("inpcol") + ek_line_length() - ek_int("coloff"));
-    return qbye(ek_true());
+    ek_to(0, mod_int("inpcol") + ek_line_length() - mod_int("coloff"));
+    return qbye(mod_true());
 }
 
 /* Up and Down in a field of one row are the field owner's: they leave as the key names. */
 static quaxptr ek_row_key(const char* method, int32_t rows, const char* name) {
     qfnc("editkey", method, NULL);
     struct quax out;
-    ek_keep(&out, "out", ek_true());
+    ek_keep(&out, "out", mod_true());
     if (!ek_multi()) qnearcpy(&out, stoq(name));
     else if (!ek_prefix()) ek_by(rows, 0);
     ek_finish();
@@ -173,7 +158,7 @@ static quaxptr ek_column_key(const char* method, int32_t cols) {
     qfnc("editkey", method, NULL);
     if (!ek_prefix()) ek_by(0, cols);
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_left_arrow_key(void) {
@@ -188,13 +173,13 @@ quaxptr far pascal editkey_right_arrow_key(void) {
 
 /* Save or Quit: "esc_key" once FinishEdit agrees. */
 static quaxptr ek_finish_edit(const char* flag) {
-    return ek_holds(qcall("editkey", "finishedit", stoq(flag), EOL)) ? ek_esc() : nullptr;
+    return mod_holds(qcall("editkey", "finishedit", stoq(flag), EOL)) ? ek_esc() : nullptr;
 }
 
 quaxptr far pascal editkey_ctrl_e_key(void) {
     EK_ENTER("ctrl_e_key");
     struct quax out;
-    ek_keep(&out, "out", ek_true());
+    ek_keep(&out, "out", mod_true());
     if (ek_prefix() == 'Q') ek_to_first_row();
     else qnearcpy(&out, ek_self("up_arrow_key"));
     ek_finish();
@@ -204,7 +189,7 @@ quaxptr far pascal editkey_ctrl_e_key(void) {
 quaxptr far pascal editkey_ctrl_x_key(void) {
     EK_ENTER("ctrl_x_key");
     struct quax out;
-    ek_keep(&out, "out", ek_true());
+    ek_keep(&out, "out", mod_true());
     const char p = ek_prefix();
     if (!ek_multi()) qnearcpy(&out, stoq("Down_Arrow_Key"));
     else if (p == 'Q') ek_to_last_row();
@@ -223,13 +208,13 @@ quaxptr far pascal editkey_ctrl_s_key(void) {
     if (p == 'Q') ek_self("col1");
     else if (!p) ek_by(0, -1);
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_ctrl_d_key(void) {
     EK_ENTER("ctrl_d_key");
     struct quax out;
-    ek_keep(&out, "out", ek_true());
+    ek_keep(&out, "out", mod_true());
     const char p = ek_prefix();
     if (p == 'Q') ek_self("toeol");
     else if (p == 'K') {
@@ -303,7 +288,7 @@ static void ek_word_right() {
 quaxptr far pascal editkey_ctrl_a_key(void) {
     EK_ENTER("ctrl_a_key");
     struct quax out;
-    ek_keep(&out, "out", ek_true());
+    ek_keep(&out, "out", mod_true());
     const char p = ek_prefix();
     if (p == 'Q') qnearcpy(&out, ek_self("replace"));
     else if (!p) ek_word_left();
@@ -314,7 +299,7 @@ quaxptr far pascal editkey_ctrl_a_key(void) {
 quaxptr far pascal editkey_ctrl_f_key(void) {
     EK_ENTER("ctrl_f_key");
     struct quax out;
-    ek_keep(&out, "out", ek_true());
+    ek_keep(&out, "out", mod_true());
     const char p = ek_prefix();
     if (p == 'Q') qnearcpy(&out, ek_self("search"));
     else if (!p) ek_word_right();
@@ -325,7 +310,7 @@ quaxptr far pascal editkey_ctrl_f_key(void) {
 quaxptr far pascal editkey_ctrl_r_key(void) {
     EK_ENTER("ctrl_r_key");
     struct quax out;
-    ek_keep(&out, "out", ek_true());
+    ek_keep(&out, "out", mod_true());
     const char p = ek_prefix();
     if (p == 'Q') qnearcpy(&out, ek_self("ctrl_page_up_key"));
     else if (p == 'K') {
@@ -340,7 +325,7 @@ quaxptr far pascal editkey_ctrl_r_key(void) {
 quaxptr far pascal editkey_ctrl_c_key(void) {
     EK_ENTER("ctrl_c_key");
     struct quax out;
-    ek_keep(&out, "out", ek_true());
+    ek_keep(&out, "out", mod_true());
     const char p = ek_prefix();
     if (p == 'Q') qnearcpy(&out, ek_self("ctrl_page_down_key"));
     else if (p == 'K') {
@@ -358,33 +343,33 @@ quaxptr far pascal editkey_ctrl_b_key(void) {
     if (!p) return qbye(null);
     ek_block(p == 'Q' ? "Goto" : "Mark", "b");
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_ctrl_k_key(void) {
     EK_ENTER("ctrl_k_key");
     const char p = ek_prefix();
     if (!p) {
-        ek_put("prefix", stoq("^K"));
-        return qbye(ek_true());
+        mod_put("prefix", stoq("^K"));
+        return qbye(mod_true());
     }
     ek_block(p == 'Q' ? "Goto" : "Mark", "e");
-    ek_put("prefix", null);
-    return qbye(ek_true());
+    mod_put("prefix", null);
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_ctrl_q_key(void) {
     EK_ENTER("ctrl_q_key");
     if (ek_prefix() == 'K')
         if (quaxptr done = ek_finish_edit("Quit")) return qbye(done);
-    ek_put("prefix", stoq("^Q"));
-    return qbye(ek_true());
+    mod_put("prefix", stoq("^Q"));
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_ctrl_g_key(void) {
     EK_ENTER("ctrl_g_key");
     struct quax out;
-    ek_keep(&out, "out", ek_true());
+    ek_keep(&out, "out", mod_true());
     const char p = ek_prefix();
     if (p == 'Q') qnearcpy(&out, ek_self("goto"));
     else if (!p) qnearcpy(&out, ek_self("del_key"));
@@ -394,19 +379,19 @@ quaxptr far pascal editkey_ctrl_g_key(void) {
 
 quaxptr far pascal editkey_ctrl_l_key(void) {
     EK_ENTER("ctrl_l_key");
-    if (ek_holds(ek_global("searchstring"))) {
+    if (mod_holds(mod_global("searchstring"))) {
         ek_by(0, 1);
-        qcall("win", "srch", ek_global("searchstring"), ek_global("searchflags"), EOL);
+        qcall("win", "srch", mod_global("searchstring"), mod_global("searchflags"), EOL);
     }
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_ctrl_n_key(void) {
     EK_ENTER("ctrl_n_key");
     if (ek_copy_first()) qcall("line", "ins", itoq(1), EOL);
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_ctrl_y_key(void) {
@@ -421,14 +406,14 @@ quaxptr far pascal editkey_ctrl_y_key(void) {
             ek_self("col1");
             ek_del_chars(ek_line_length());
         } else {
-            const bool second = ek_int("curcol") - ek_int("inpcol") == 1;
+            const bool second = mod_int("curcol") - mod_int("inpcol") == 1;
             if (second) ek_by(0, 1);
             qcall("line", "del", itoq(1), EOL);
             if (second) ek_by(0, -1);
         }
     }
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 /* Delete word right: the blanks under the cursor, or the word and the blanks and colons after
@@ -463,13 +448,13 @@ quaxptr far pascal editkey_ctrl_t_key(void) {
     EK_ENTER("ctrl_t_key");
     if (ek_copy_first()) ek_delete_word();
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_ctrl_backspace_key(void) {
     EK_ENTER("ctrl_backspace_key");
     struct quax out;
-    ek_keep(&out, "out", ek_true());
+    ek_keep(&out, "out", mod_true());
     const char p = ek_prefix();
     if (p == 'Q') qnearcpy(&out, null);
     else if (p == 'K') ek_block("hide");
@@ -483,10 +468,10 @@ quaxptr far pascal editkey_ctrl_v_key(void) {
     if (ek_prefix() == 'K') {
         if (ek_copy_first()) ek_block("Move");
     } else if (!ek_mode("View")) {
-        ek_put("insmode", stoq(ek_mode("OverStrike") ? "Insert" : "OverStrike"));
+        mod_put("insmode", stoq(ek_mode("OverStrike") ? "Insert" : "OverStrike"));
     }
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_ctrl_w_key(void) {
@@ -508,11 +493,11 @@ quaxptr far pascal editkey_ctrl_j_key(void) { return qmemptr(qcall("hotkey", "f1
 
 quaxptr far pascal editkey_ctrl_page_up_key(void) {
     EK_ENTER("ctrl_page_up_key");
-    ek_by(ek_int("inprow") - ek_int("currow"), -ek_int("coloff"));
-    ek_by(-ek_int("rowoff"), 0);
+    ek_by(mod_int("inprow") - mod_int("currow"), -mod_int("coloff"));
+    ek_by(-mod_int("rowoff"), 0);
     ek_self("col1");
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_ctrl_page_down_key(void) {
@@ -521,12 +506,12 @@ quaxptr far pascal editkey_ctrl_page_down_key(void) {
     if (rows > 0) ek_by(rows, 0);
     ek_self("col1");
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 /* A page is the field's height less one row. */
 static int32_t ek_page() {
-    const int32_t n = ek_int("inplen") - 1;
+    const int32_t n = mod_int("inplen") - 1;
     return n > 0 ? n : 1;
 }
 
@@ -536,7 +521,7 @@ quaxptr far pascal editkey_page_up_key(void) {
         ek_by(-ek_page(), 0);
         ek_finish();
     }
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_page_down_key(void) {
@@ -545,21 +530,21 @@ quaxptr far pascal editkey_page_down_key(void) {
         ek_by(ek_page(), 0);
         ek_finish();
     }
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_home_key(void) {
     EK_ENTER("home_key");
     ek_self("col1");
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_end_key(void) {
     EK_ENTER("end_key");
     ek_self("toeol");
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_tab_key(void) {
@@ -571,7 +556,7 @@ quaxptr far pascal editkey_tab_key(void) {
         ek_by(0, n);
     }
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_back_tab_key(void) {
@@ -588,7 +573,7 @@ quaxptr far pascal editkey_back_tab_key(void) {
         }
     }
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_space_bar(void) {
@@ -598,7 +583,7 @@ quaxptr far pascal editkey_space_bar(void) {
         ek_say(" ");
     }
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_backspace_key(void) {
@@ -606,7 +591,7 @@ quaxptr far pascal editkey_backspace_key(void) {
     if (ek_prefix() == 'K') {
         ek_block("hide");
     } else if (ek_copy_first()) {
-        if (ek_int("curcol") - ek_int("inpcol") < 1) {
+        if (mod_int("curcol") - mod_int("inpcol") < 1) {
             if (ek_multi() && ek_line_number() > 1) {
                 ek_by(-1, 0);
                 ek_self("toeol");
@@ -623,14 +608,14 @@ quaxptr far pascal editkey_backspace_key(void) {
         }
     }
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_del_key(void) {
     EK_ENTER("del_key");
     if (ek_copy_first()) ek_del_chars(1);
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_enter_key(void) {
@@ -642,14 +627,14 @@ quaxptr far pascal editkey_enter_key(void) {
     if (ek_inserting()) {
         if (!ek_copy_first()) {
             ek_finish();
-            return qbye(ek_true());
+            return qbye(mod_true());
         }
         ek_self("ctrl_n_key");
     }
     ek_by(1, 0);
     ek_self("col1");
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_esc_key(void) {
@@ -657,7 +642,7 @@ quaxptr far pascal editkey_esc_key(void) {
     struct quax out;
     ek_keep(&out, "out", ek_finish_edit("Quit"));
     ek_finish();
-    return qbye(ek_holds(&out) ? &out : ek_true());
+    return qbye(mod_holds(&out) ? &out : mod_true());
 }
 
 quaxptr far pascal editkey_alt_x_key(void) {
@@ -669,24 +654,24 @@ quaxptr far pascal editkey_alt_x_key(void) {
 
 quaxptr far pascal editkey_left_mouse_button(void) {
     EK_ENTER("left_mouse_button");
-    const int32_t row = ek_int("mouserow"), col = ek_int("mousecol");
-    const int32_t top = ek_int("inprow"), left = ek_int("inpcol");
+    const int32_t row = mod_int("mouserow"), col = mod_int("mousecol");
+    const int32_t top = mod_int("inprow"), left = mod_int("inpcol");
     /* The field's rows and columns, counted from 1 as the mouse's are. */
-    if (!ek_multi() || row < top || row >= top + ek_int("inplen") || col < left ||
-        col >= left + ek_int("inpwid"))
+    if (!ek_multi() || row < top || row >= top + mod_int("inplen") || col < left ||
+        col >= left + mod_int("inpwid"))
         return qbye(null);
     ek_to(row, col);
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_middle_mouse_button(void) {
     EK_ENTER("middle_mouse_button");
-    if (ek_int("inpwid") == 1) return qbye(null);
+    if (mod_int("inpwid") == 1) return qbye(null);
     ek_self("left_mouse_button");
     ek_self("alt_b_key");
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 /* --- Every other key: the characters, and the second key of a two-key command -------------- */
@@ -705,17 +690,17 @@ static quaxptr ek_after_q(char c, bool* handled) {
     if (c == 'K') return ek_block("Goto", "e");
     if (c == 'X') {
         ek_to_last_row();
-        return ek_true();
+        return mod_true();
     }
     if (c == 'E') {
         ek_to_first_row();
-        return ek_true();
+        return mod_true();
     }
     for (const auto& call : calls)
         if (call.letter == c) {
             quaxptr out = ek_self(call.method);
             /* Only the page moves and the dialogs answer with their own result. */
-            return c == 'D' || c == 'S' || c == 'Y' ? ek_true() : out;
+            return c == 'D' || c == 'S' || c == 'Y' ? mod_true() : out;
         }
     *handled = false;
     return null;
@@ -731,10 +716,10 @@ static quaxptr ek_after_k(char c, bool* handled) {
     case 'K': return ek_block("Mark", "e");
     case 'H': return ek_block("hide");
     case 'W': return ek_self("writefile");
-    case 'C': return ek_copy_first() ? ek_block("copy") : ek_true();
-    case 'Y': return ek_copy_first() ? ek_block("delete") : ek_true();
-    case 'V': return ek_copy_first() ? ek_block("move") : ek_true();
-    case 'R': return ek_copy_first() ? ek_self("readfile") : ek_true();
+    case 'C': return ek_copy_first() ? ek_block("copy") : mod_true();
+    case 'Y': return ek_copy_first() ? ek_block("delete") : mod_true();
+    case 'V': return ek_copy_first() ? ek_block("move") : mod_true();
+    case 'R': return ek_copy_first() ? ek_self("readfile") : mod_true();
     case 'D':
     case 'X': return ek_finish_edit("Save");
     case 'Q': return ek_finish_edit("Quit");
@@ -752,7 +737,7 @@ quaxptr far pascal editkey_else(quaxptr key) {
     const char first = n ? name[0] : 0;
     const bool character = n == 5 && strcasecmp(name + 1, "_key") == 0;
     struct quax out;
-    ek_keep(&out, "out", ek_true());
+    ek_keep(&out, "out", mod_true());
     const char p = ek_prefix();
     if (!p) {
         if (!character) return qbye(null);
@@ -777,7 +762,7 @@ quaxptr far pascal editkey_ctrl_qy_key(void) {
     EK_ENTER("ctrl_qy_key");
     if (ek_copy_first()) ek_del_chars(9999);
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 /* --- Ending an edit ------------------------------------------------------------------------ */
@@ -785,38 +770,38 @@ quaxptr far pascal editkey_ctrl_qy_key(void) {
 quaxptr far pascal editkey_finishedit(quaxptr flag) {
     if (quax_return_tf) return qbye(null); /* If error, return null */
     qfnc("editkey", "finishedit", "flag", &flag, NULL);
-    const bool saving = ek_is(flag, "Save"), quitting = ek_is(flag, "Quit");
-    if (!ek_holds(ek_get("copied"))) return qbye(ek_true());
+    const bool saving = mod_is(flag, "Save"), quitting = mod_is(flag, "Quit");
+    if (!mod_holds(mod_get("copied"))) return qbye(mod_true());
     /* The copy is read from its member at each use: the question and Line:Out may flush memory. */
-    if (ek_multi() && ek_holds(ek_get("curline"))) {
+    if (ek_multi() && mod_holds(mod_get("curline"))) {
         bool save = saving;
         if (!save) {
             static const char* question[] = {"Save Editing Changes?", nullptr};
             struct quax text;
             qtextalloc(&text, question);
             qcall("event", "add", EOL);
-            save = ek_holds(qcall("msg", "add", null, stoq("Yes"), (quaxptr)&text, EOL));
+            save = mod_holds(qcall("msg", "add", null, stoq("Yes"), (quaxptr)&text, EOL));
             qtextfree(&text);
             if (ek_last_key_esc()) return qbye(null);
         }
         /* The text is restored before the field is drawn again, so that what stays on the screen
          * is what the text holds: an editing that goes on after the question (Alt-W) starts from
          * it. */
-        if (!save) qcall("quax", "move", ek_get("copy"), qcall("text", "top", ek_get("curline"), EOL), EOL);
+        if (!save) qcall("quax", "move", mod_get("copy"), qcall("text", "top", mod_get("curline"), EOL), EOL);
         qcall("line", "out", EOL);
         if (save) {
-            qcall("quax", "do", ek_get("save"), EOL);
-            qcall("quax", "write", ek_get("curline"), EOL);
+            qcall("quax", "do", mod_get("save"), EOL);
+            qcall("quax", "write", mod_get("curline"), EOL);
         }
     } else if (!ek_multi() && quitting) {
-        ek_to(ek_int("inprow"), ek_int("inpcol"));
-        ek_del_chars(ek_int("inpwid"));
-        qcall("quax", "say", ek_get("copy"), EOL);
+        ek_to(mod_int("inprow"), mod_int("inpcol"));
+        ek_del_chars(mod_int("inpwid"));
+        qcall("quax", "say", mod_get("copy"), EOL);
     }
-    ek_put("copied", null);
-    qcall("quax", "del", ek_get("copy"), EOL);
-    ek_put("copy", null);
-    return qbye(ek_true());
+    mod_put("copied", null);
+    qcall("quax", "del", mod_get("copy"), EOL);
+    mod_put("copy", null);
+    return qbye(mod_true());
 }
 
 /* --- Dialogs ------------------------------------------------------------------------------ */
@@ -826,19 +811,19 @@ quaxptr far pascal editkey_goto(void) {
     if (quax_return_tf) return qbye(null); /* If error, return null */
     qfnc("editkey", "goto", NULL);
     qnew(&line, "line");
-    qnearcpy((quaxnear)&line, qcall("text", "pos", ek_get("curline"), EOL));
+    qnearcpy((quaxnear)&line, qcall("text", "pos", mod_get("curline"), EOL));
     static const char* text[] = {"Input:\"Line Number\", Field:\"Line\", Wid:5", nullptr};
     ek_dialog("Go to Line", text);
     qcall("win", "del", EOL);
     if (!ek_last_key_esc())
-        ek_by(qtoi((quaxptr)&line) - qtoi(qcall("text", "pos", ek_get("curline"), EOL)), 0);
+        ek_by(qtoi((quaxptr)&line) - qtoi(qcall("text", "pos", mod_get("curline"), EOL)), 0);
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 /* The last search and its replacement live in the global structure, for Ctrl-L to repeat. The
  * dialog's answer is judged before its window is closed, which may flush memory. */
-static bool ek_dialog_chosen(bool left) { return !left && ek_holds(ek_global("searchstring")); }
+static bool ek_dialog_chosen(bool left) { return !left && mod_holds(mod_global("searchstring")); }
 
 quaxptr far pascal editkey_search(void) {
     EK_ENTER("search");
@@ -847,30 +832,30 @@ quaxptr far pascal editkey_search(void) {
         "Input:\"Flags \", Wid:10 Field:\"Mem:Ptr->SearchFlags\"",
         "Button:\"&Search\" Row:3 Col:5  Wid:10 Action:\"Return (Null)\"",
         "Button:\"&Cancel\"  Row:3 Col:25 Wid:10 Action:\"Return ('Esc_Key')\"", nullptr};
-    const bool left = ek_is(ek_dialog("Search . . .", text), "Esc_Key");
+    const bool left = mod_is(ek_dialog("Search . . .", text), "Esc_Key");
     qcall("win", "del", EOL);
     if (ek_dialog_chosen(left))
-        qcall("win", "srch", ek_global("searchstring"), ek_global("searchflags"), EOL);
+        qcall("win", "srch", mod_global("searchstring"), mod_global("searchflags"), EOL);
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_replace(void) {
     EK_ENTER("replace");
-    if (!ek_copy_first()) return qbye(ek_true());
+    if (!ek_copy_first()) return qbye(mod_true());
     static const char* text[] = {
         "Input:\"Find         \", Wid:30 Field:\"Mem:Ptr->SearchString\"",
         "Input:\"Replace with \", Wid:30 Field:\"Mem:Ptr->ReplaceString\"",
         "Input:\"Flags        \", Wid:10 Field:\"Mem:Ptr->SearchFlags\"",
         "Button:\"&Replace\"  Row:4 Col:5  Wid:14 Action:\"Return (Null)\"",
         "Button:\"&Cancel \"  Row:4 Col:26 Wid:14 Action:\"Return ('Esc_Key')\"", nullptr};
-    const bool left = ek_is(ek_dialog(nullptr, text), "Esc_Key");
+    const bool left = mod_is(ek_dialog(nullptr, text), "Esc_Key");
     qcall("win", "del", EOL);
     if (ek_dialog_chosen(left))
-        qcall("win", "repl", ek_global("searchstring"), ek_global("replacestring"),
-              ek_global("searchflags"), EOL);
+        qcall("win", "repl", mod_global("searchstring"), mod_global("replacestring"),
+              mod_global("searchflags"), EOL);
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 quaxptr far pascal editkey_writefile(void) {
@@ -878,26 +863,26 @@ quaxptr far pascal editkey_writefile(void) {
     if (quax_return_tf) return qbye(null); /* If error, return null */
     qfnc("editkey", "writefile", NULL);
     qnew(&filename, "filename");
-    qnearcpy((quaxnear)&filename, ek_global("blockfile"));
+    qnearcpy((quaxnear)&filename, mod_global("blockfile"));
     static const char* text[] = {"Input:\"Write to \", Field:\"FileName\"", nullptr};
     ek_dialog("Write block from file", text);
     if (ek_last_key_esc()) {
         qcall("win", "del", EOL);
         return qbye(null);
     }
-    if (ek_holds(qcall("file", "access", qmemptr((quaxptr)&filename), EOL))) {
+    if (mod_holds(qcall("file", "access", qmemptr((quaxptr)&filename), EOL))) {
         static const char* question[] = {"{FileName} Already Exists!", "Overwrite?", nullptr};
         struct quax ask;
         qtextalloc(&ask, question);
         quaxptr answer = qcall("msg", "add", null, stoq("No"), (quaxptr)&ask, EOL);
         qtextfree(&ask);
-        if (!ek_holds(answer)) {
+        if (!mod_holds(answer)) {
             qcall("win", "del", EOL);
             return qbye(null);
         }
     }
     qcall("win", "del", EOL);
-    if (ek_holds((quaxptr)&filename)) {
+    if (mod_holds((quaxptr)&filename)) {
         qcall("win", "block", stoq("write"), qmemptr((quaxptr)&filename), EOL);
         qputqptr(qcall("mem", "ptr", EOL), "blockfile", qmemptr((quaxptr)&filename));
     }
@@ -950,7 +935,7 @@ quaxptr far pascal editkey_ctrl_f1_key(void) {
         nullptr};
     ek_dialog("Basic Editor Keys", text);
     ek_finish();
-    return qbye(ek_true());
+    return qbye(mod_true());
 }
 
 /* --- The status line ----------------------------------------------------------------------- */
@@ -958,29 +943,29 @@ quaxptr far pascal editkey_ctrl_f1_key(void) {
 quaxptr far pascal editkey_message(void) {
     EK_ENTER("message");
     if (!ek_multi()) return qbye(null);
-    if (!ek_holds(ek_get("insmode"))) ek_put("insmode", stoq("Insert"));
+    if (!mod_holds(mod_get("insmode"))) mod_put("insmode", stoq("Insert"));
     struct quax attr;
-    ek_keep(&attr, "attr", ek_get("attr"));
-    ek_put("attr", stoq("2"));
-    const int32_t row = ek_int("currow") + ek_int("rowoff");
-    const int32_t col = ek_int("curcol") + ek_int("coloff");
-    const int32_t wid = ek_int("wid");
+    ek_keep(&attr, "attr", mod_get("attr"));
+    mod_put("attr", stoq("2"));
+    const int32_t row = mod_int("currow") + mod_int("rowoff");
+    const int32_t col = mod_int("curcol") + mod_int("coloff");
+    const int32_t wid = mod_int("wid");
     qcall("line", "rel", EOL);
-    ek_to(ek_int("len"), 1);
+    ek_to(mod_int("len"), 1);
     qcall("quax", "say", qcall("str", "atset", null, itoq(1), stoq(" "), itoq(wid), EOL), EOL);
     /* Each value is made after the move, so that nothing is held across a call. */
     const auto at = [](int32_t c, auto value) {
         ek_to(0, c);
         qcall("quax", "say", value(), EOL);
     };
-    at(1, [] { return ek_get("prefix"); });
+    at(1, [] { return mod_get("prefix"); });
     at(7, [row] { return qmath(stoq("Row "), "+", itoq(row), EOL); });
     at(17, [col] { return qmath(stoq("Col "), "+", itoq(col), EOL); });
-    at(28, [] { return ek_get("insmode"); });
+    at(28, [] { return mod_get("insmode"); });
     if (wid > 48) at(40, [] { return stoq("F1=Help"); });
     if (wid > 58) at(50, [] { return stoq("F3=Save"); });
     if (wid > 68) at(60, [] { return stoq("Esc=Quit"); });
-    ek_put("attr", &attr);
+    mod_put("attr", &attr);
     return qbye(null);
 }
 
