@@ -153,7 +153,7 @@ void trn_flush_math();
 std::string trn_pop(trn_form form);
 std::string trn_format_item(trn_form form, const operand_item* item);
 std::string trn_format_word(int word_index, trn_form form);
-void trn_end_text_block();
+void trn_end_text_block(bool after_return);
 
 // --- trn_output.cpp ------------------------------------------------------------------------------
 quax* class_builtin_translate(quax* name, quax* options);

@@ -724,8 +724,10 @@ std::string trn_format_word(int word_index, trn_form form) {
     return trn->line2;
 }
 
-void trn_end_text_block() {
-    trn_write_line("    qtextfree(&qtmptxt);");
+// After a Return the release would be dead code (the text goes with the frame all the same), and
+// some compilers then take the method's end for reachable.
+void trn_end_text_block(bool after_return) {
+    if (!after_return) trn_write_line("    qtextfree(&qtmptxt);");
     trn_write_line("    }");
     trn->text_block_open = false;
     quax* cur = trn_current();

@@ -431,7 +431,7 @@ void trn_statement() {
     if (!opens_c_statement(result)) result += ";";
     trn_write_line(blanks(indent + 2) + result);
     bool block = trn->text_block_open;
-    if (block) trn_end_text_block();
+    if (block) trn_end_text_block(result.rfind("return ", 0) == 0);
     // A statement word with an empty block gets an empty C block: the next statement is not its
     // body. A Case followed by a Case shares the block that follows them.
     std::string first = trn_word_text(0);
